@@ -1,0 +1,52 @@
+// The colour data of the fades and the glow, and the key that ends the glow.
+#pragma once
+
+#include <cstdint>
+
+namespace palette {
+
+// One DAC colour: 6-bit red, green and blue.
+struct Rgb6 {
+  std::uint8_t red;
+  std::uint8_t green;
+  std::uint8_t blue;
+};
+
+constexpr bool operator==(Rgb6 a, Rgb6 b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+// One colour per text colour 0-15.
+struct TextPalette {
+  Rgb6 colour[16];
+};
+
+// The DAC register in which each text colour is shown: the attribute controller's default.
+constexpr std::uint8_t PaletteMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// The colours at rest: where the fade-in ends and the fade-out starts.
+constexpr TextPalette TargetPalette = {{
+    {5, 5, 0},
+    {5, 5, 40},
+    {5, 40, 5},
+    {5, 40, 40},
+    {40, 5, 5},
+    {40, 5, 40},
+    {40, 20, 5},
+    {40, 40, 40},
+    {20, 20, 20},
+    {20, 20, 60},
+    {20, 60, 20},
+    {20, 60, 60},
+    {60, 20, 20},
+    {60, 20, 60},
+    {60, 60, 20},
+    {60, 60, 60},
+}};
+
+// The glow's own copy; it moves the blue of colour 1 and the red of colour 8 and is never reset.
+extern constinit TextPalette GlowPalette;
+
+constexpr std::uint8_t StopKey = 27;  // ESC
+
+}  // namespace palette
