@@ -1,0 +1,34 @@
+// The host program: the intro on an emulated PC, in the terminal by default.
+#include <cstdio>
+
+#include "player/options.h"
+#include "player/terminal/terminal_player.h"
+#ifdef INTRO_HAVE_PIXELS
+#include "player/pixels/capture.h"
+#endif
+#ifdef INTRO_HAVE_WINDOW
+#include "player/window/window_player.h"
+#endif
+
+int main(int argc, char** argv) {
+  player::Options options;
+  if (const auto status = player::ParseOptions(argc, argv, options)) return *status;
+
+  if (!options.capturePath.empty()) {
+#ifdef INTRO_HAVE_PIXELS
+    return player::Capture(options);
+#else
+    std::fputs("intro: this build has no capture (it needs libpng-dev and libgif-dev)\n", stderr);
+    return 2;
+#endif
+  }
+  if (options.window) {
+#ifdef INTRO_HAVE_WINDOW
+    return player::PlayInWindow(options);
+#else
+    std::fputs("intro: this build has no window (it needs libsdl2-dev)\n", stderr);
+    return 2;
+#endif
+  }
+  return player::PlayInTerminal(options);
+}

@@ -1,0 +1,25 @@
+// The host program's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace player {
+
+enum class ColourMode { Auto, Palette, TrueColour, Colours256 };
+
+struct Options {
+  double speed = 1.0;  // scales the emulated processor's clock
+  ColourMode colours = ColourMode::Auto;
+  std::optional<double> escAfterSeconds;  // ESC typed at this emulated time
+  std::string capturePath;                // .png or .gif: capture instead of playing
+  std::optional<double> atSeconds;        // the moment a PNG capture shows
+  std::string fontPath;                   // PSF font for pixels; empty: the system's
+  bool window = false;
+};
+
+// Parses the command line. On an error or --help, prints to standard error or output and returns
+// the exit status to end with.
+std::optional<int> ParseOptions(int argc, char** argv, Options& options);
+
+}  // namespace player
