@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "display/emulated/current_machine.h"
 #include "player/intro_program.h"
 
 namespace scenario {
@@ -9,16 +10,13 @@ namespace scenario {
 using pc::emulated::Machine;
 using pc::emulated::TraceEvent;
 
-Outcome Run(const Start& start) {
-  Outcome outcome;
-  outcome.machine = std::make_unique<Machine>();
-  Machine& machine = *outcome.machine;
+void Prepare(Machine& machine, const Start& start) {
   machine.SetVideoMode(start.mode);
   if (start.rows != 25) machine.SetTextRows(start.rows);
   machine.SetCursorPosition(start.cursorRow, start.cursorColumn);
   if (machine.videoMode().text) {
-    const std::uint16_t offset =
-        static_cast<std::uint16_t>(2 * (start.cursorRow * machine.textColumns() + start.cursorColumn) + 1);
+    const std::uint16_t offset = static_cast<std::uint16_t>(
+        2 * (start.cursorRow * machine.textColumns() + start.cursorColumn) + 1);
     machine.memory().Write(machine.videoMode().segment, offset, start.attribute);
   }
   for (std::uint16_t key : start.typedAhead) machine.TypeKey(key);
@@ -34,13 +32,31 @@ Outcome Run(const Start& start) {
     }
   });
   machine.SetTimeLimit(machine.CycleAtSeconds(start.timeLimitSeconds));
-  outcome.status = player::RunIntro(machine);
+}
+
+Outcome Run(const Start& start) {
+  Outcome outcome;
+  outcome.machine = std::make_unique<Machine>();
+  Prepare(*outcome.machine, start);
+  outcome.status = player::RunIntro(*outcome.machine);
   return outcome;
 }
 
+std::optional<std::uint8_t> RunSteps(Machine& machine, void (*steps)()) {
+  const pc::emulated::MachineBinding binding(machine);
+  player::IntroProgram.loadData();
+  try {
+    steps();
+  } catch (const pc::emulated::ProcessEnded& ended) {
+    return ended.status;
+  }
+  return std::nullopt;
+}
+
 std::uint8_t Outcome::CharacterAt(int row, int column) const {
-  return machine->memory().Read(machine->videoMode().segment,
-                                static_cast<std::uint16_t>(2 * (row * machine->textColumns() + column)));
+  return machine->memory().Read(
+      machine->videoMode().segment,
+      static_cast<std::uint16_t>(2 * (row * machine->textColumns() + column)));
 }
 
 std::uint8_t Outcome::AttributeAt(int row, int column) const {

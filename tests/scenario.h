@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,18 @@ constexpr std::uint16_t ExtendedEsc = 0x1B00;  // an extended key whose second c
 // Pauses before the glow's first: the fade-in's.
 constexpr std::uint64_t FadeInPauses = 21;
 // The pause of glow frame `frame`.
-constexpr std::uint64_t GlowPause(std::uint64_t frame) { return FadeInPauses + frame; }
+constexpr std::uint64_t GlowPause(std::uint64_t frame) {
+  return FadeInPauses + frame;
+}
 
 Outcome Run(const Start& start);
+
+// Runs `steps` of the program on `machine` with the program's data freshly loaded, as a test
+// harness around part of the program. Gives the exit status if the steps ended the process.
+std::optional<std::uint8_t> RunSteps(pc::emulated::Machine& machine, void (*steps)());
+
+// Prepares `machine` as `start` describes, before the program runs.
+void Prepare(pc::emulated::Machine& machine, const Start& start);
 
 // DAC writes in trace order: register, red, green, blue, as the four port writes made them.
 struct DacWrite {

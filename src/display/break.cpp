@@ -10,11 +10,15 @@ namespace display {
 
 namespace {
 
-void OnCtrlBreak() { PendingBreak = 1; }
+void OnCtrlBreak() {
+  PendingBreak = 1;
+}
 
 }  // namespace
 
-void HookBreak() { SetInterruptVector(BreakInterrupt, pc::InterruptEntry(OnCtrlBreak)); }
+void HookBreak() {
+  SetInterruptVector(BreakInterrupt, pc::InterruptEntry(OnCtrlBreak));
+}
 
 void ActOnPendingBreak() {
   if (PendingBreak == 0) return;

@@ -15,7 +15,9 @@ constexpr std::uint16_t MonochromeTextSegment = 0xB000;
 constexpr std::uint8_t MonochromeTextMode = 7;
 constexpr std::uint8_t ColourTextMode80 = 3;
 
-bool IsTextMode(std::uint8_t mode) { return mode <= 3 || mode == MonochromeTextMode; }
+bool IsTextMode(std::uint8_t mode) {
+  return mode <= 3 || mode == MonochromeTextMode;
+}
 
 std::uint8_t VideoMode(std::uint8_t& columns) {
   pc::Registers r;
@@ -51,8 +53,8 @@ void LineFeed() {
 }
 
 void PutCharacter(char character) {
-  const std::uint16_t offset = static_cast<std::uint16_t>(
-      2 * (Console.row * (Console.lastColumn + 1) + Console.column));
+  const std::uint16_t offset =
+      static_cast<std::uint16_t>(2 * (Console.row * (Console.lastColumn + 1) + Console.column));
   pc::WriteMemory(Console.pageSegment, offset, static_cast<std::uint8_t>(character));
   pc::WriteMemory(Console.pageSegment, static_cast<std::uint16_t>(offset + 1), Console.attribute);
   if (Console.column < Console.lastColumn) {
@@ -125,6 +127,8 @@ void SetCursorShape(std::uint16_t shape) {
   pc::CallVideoBios(r);
 }
 
-std::uint8_t TextAttribute() { return Console.attribute; }
+std::uint8_t TextAttribute() {
+  return Console.attribute;
+}
 
 }  // namespace display

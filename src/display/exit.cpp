@@ -36,7 +36,9 @@ void WriteToStandardOutput(const char* text) {
 
 }  // namespace
 
-void SaveInterruptVectors() { Console.savedBreakVector = InterruptVector(BreakInterrupt); }
+void SaveInterruptVectors() {
+  Console.savedBreakVector = InterruptVector(BreakInterrupt);
+}
 
 void SetInterruptVector(std::uint8_t interrupt, pc::FarPointer handler) {
   pc::Registers r;
@@ -46,7 +48,9 @@ void SetInterruptVector(std::uint8_t interrupt, pc::FarPointer handler) {
   pc::CallDos(r);
 }
 
-void ExitProgram(std::uint8_t status) { EndProcess(status, nullptr); }
+void ExitProgram(std::uint8_t status) {
+  EndProcess(status, nullptr);
+}
 
 void ExitWithReport(std::uint8_t status, const char* reportLine) {
   EndProcess(status, reportLine);

@@ -24,7 +24,9 @@ std::uint16_t BiosReadKey() {
 
 }  // namespace
 
-bool KeyReady() { return Console.pendingScanCode != 0 || BiosKeyWaiting(); }
+bool KeyReady() {
+  return Console.pendingScanCode != 0 || BiosKeyWaiting();
+}
 
 std::uint8_t ReadKeyCode() {
   std::uint8_t code;

@@ -32,6 +32,8 @@ void ShowClosingMessage() {
   ShowCursor();
 }
 
-void ShowCursor() { display::SetCursorShape(ExitCursorShape); }
+void ShowCursor() {
+  display::SetCursorShape(ExitCursorShape);
+}
 
 }  // namespace intro

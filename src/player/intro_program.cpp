@@ -15,7 +15,9 @@ void LoadIntroData() {
   display::PendingBreak = 0;
 }
 
-void EnterIntro() { intro::Main(); }
+void EnterIntro() {
+  intro::Main();
+}
 
 }  // namespace
 

@@ -23,7 +23,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
       ->check([](const std::string& path) -> std::string {
         const auto dot = path.rfind('.');
         const std::string ending = dot == std::string::npos ? "" : path.substr(dot);
-        return ending == ".png" || ending == ".gif" ? "" : "the capture file must end in .png or .gif";
+        return ending == ".png" || ending == ".gif" ? ""
+                                                    : "the capture file must end in .png or .gif";
       });
   app.add_option("--at", options.atSeconds, "emulated time (s) that a PNG capture shows")
       ->check(CLI::NonNegativeNumber);

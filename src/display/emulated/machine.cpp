@@ -74,7 +74,9 @@ void Machine::Spend(std::uint64_t cycles) {
   cycle_ = target;
 }
 
-void Machine::WaitForRefresh() { Spend(RefreshCycle(refreshes_ + 1) - cycle_); }
+void Machine::WaitForRefresh() {
+  Spend(RefreshCycle(refreshes_ + 1) - cycle_);
+}
 
 void Machine::WritePort(std::uint16_t port, std::uint8_t value) {
   TraceEvent event{TraceEvent::Kind::PortWrite};
@@ -119,8 +121,8 @@ void Machine::WriteMemory(std::uint16_t segment, std::uint16_t offset, std::uint
   Spend(figures_.cyclesPerMemoryByte);
 }
 
-void Machine::CopyToMemory(std::uint16_t segment, std::uint16_t offset,
-                           const std::uint8_t* source, std::uint16_t count) {
+void Machine::CopyToMemory(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* source,
+                           std::uint16_t count) {
   TraceEvent event{TraceEvent::Kind::MemoryCopy};
   event.segment = segment;
   event.offset = offset;
@@ -139,7 +141,8 @@ void Machine::Count(std::uint8_t width, std::uint32_t last) {
   Record(event);
   ++pauses_;
   if (pauseObserver_) pauseObserver_(*this, pauses_);
-  const std::uint32_t perCount = width == 32 ? figures_.cyclesPerCount32 : figures_.cyclesPerCount16;
+  const std::uint32_t perCount =
+      width == 32 ? figures_.cyclesPerCount32 : figures_.cyclesPerCount16;
   Spend(static_cast<std::uint64_t>(last) * perCount);
 }
 
@@ -166,13 +169,18 @@ void Machine::CallInterruptVector(std::uint8_t number) {
 }
 
 void Machine::Schedule(ScheduledInput input) {
-  scheduled_.insert(std::upper_bound(scheduled_.begin(), scheduled_.end(), input,
-                                     [](const auto& a, const auto& b) { return a.cycle < b.cycle; }),
-                    input);
+  scheduled_.insert(
+      std::upper_bound(scheduled_.begin(), scheduled_.end(), input,
+                       [](const auto& a, const auto& b) { return a.cycle < b.cycle; }),
+      input);
 }
 
-void Machine::ScheduleKey(std::uint64_t cycle, std::uint16_t key) { Schedule({cycle, false, key}); }
+void Machine::ScheduleKey(std::uint64_t cycle, std::uint16_t key) {
+  Schedule({cycle, false, key});
+}
 
-void Machine::ScheduleCtrlBreak(std::uint64_t cycle) { Schedule({cycle, true, 0}); }
+void Machine::ScheduleCtrlBreak(std::uint64_t cycle) {
+  Schedule({cycle, true, 0});
+}
 
 }  // namespace pc::emulated

@@ -1,6 +1,6 @@
 // pc.h on the emulated PC: every call goes to the machine bound at the time.
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "display/emulated/current_machine.h"
 #include "display/pc.h"
@@ -11,8 +11,12 @@ namespace {
 Machine* current = nullptr;
 }  // namespace
 
-MachineBinding::MachineBinding(Machine& machine) : previous_(current) { current = &machine; }
-MachineBinding::~MachineBinding() { current = previous_; }
+MachineBinding::MachineBinding(Machine& machine) : previous_(current) {
+  current = &machine;
+}
+MachineBinding::~MachineBinding() {
+  current = previous_;
+}
 
 Machine& CurrentMachine() {
   if (current == nullptr) {
@@ -28,10 +32,18 @@ namespace pc {
 
 using emulated::CurrentMachine;
 
-void WritePort(std::uint16_t port, std::uint8_t value) { CurrentMachine().WritePort(port, value); }
-void CallVideoBios(Registers& registers) { CurrentMachine().Interrupt(0x10, registers); }
-void CallKeyboardBios(Registers& registers) { CurrentMachine().Interrupt(0x16, registers); }
-void CallDos(Registers& registers) { CurrentMachine().Interrupt(0x21, registers); }
+void WritePort(std::uint16_t port, std::uint8_t value) {
+  CurrentMachine().WritePort(port, value);
+}
+void CallVideoBios(Registers& registers) {
+  CurrentMachine().Interrupt(0x10, registers);
+}
+void CallKeyboardBios(Registers& registers) {
+  CurrentMachine().Interrupt(0x16, registers);
+}
+void CallDos(Registers& registers) {
+  CurrentMachine().Interrupt(0x21, registers);
+}
 std::uint8_t ReadMemory(std::uint16_t segment, std::uint16_t offset) {
   return CurrentMachine().ReadMemory(segment, offset);
 }
@@ -42,8 +54,14 @@ void CopyToMemory(std::uint16_t segment, std::uint16_t offset, const std::uint8_
                   std::uint16_t count) {
   CurrentMachine().CopyToMemory(segment, offset, source, count);
 }
-void Count16(std::uint16_t last) { CurrentMachine().Count(16, last); }
-void Count32(std::uint32_t last) { CurrentMachine().Count(32, last); }
-FarPointer InterruptEntry(void (*handler)()) { return CurrentMachine().InterruptEntry(handler); }
+void Count16(std::uint16_t last) {
+  CurrentMachine().Count(16, last);
+}
+void Count32(std::uint32_t last) {
+  CurrentMachine().Count(32, last);
+}
+FarPointer InterruptEntry(void (*handler)()) {
+  return CurrentMachine().InterruptEntry(handler);
+}
 
 }  // namespace pc

@@ -10,12 +10,12 @@ namespace pc::emulated {
 
 struct TraceEvent {
   enum class Kind : std::uint8_t {
-    PortWrite,    // port, value
-    Interrupt,    // interrupt, registers as passed in
-    MemoryCopy,   // segment, offset, count
-    Pause,        // width (16 or 32), count
-    KeyArrived,   // key (as typed on the keyboard)
-    CtrlBreak,    // delivered by the keyboard
+    PortWrite,   // port, value
+    Interrupt,   // interrupt, registers as passed in
+    MemoryCopy,  // segment, offset, count
+    Pause,       // width (16 or 32), count
+    KeyArrived,  // key (as typed on the keyboard)
+    CtrlBreak,   // delivered by the keyboard
   };
   Kind kind;
   std::uint64_t cycle = 0;

@@ -13,9 +13,9 @@ std::uint8_t EgaComponent(int index, int highBit, int lowBit) {
 
 void VgaDac::LoadDefaultPalette() {
   for (int i = 0; i < 256; ++i) {
-    registers_[i] = i < 64 ? DacColour{EgaComponent(i, 2, 5), EgaComponent(i, 1, 4),
-                                       EgaComponent(i, 0, 3)}
-                           : DacColour{};
+    registers_[i] =
+        i < 64 ? DacColour{EgaComponent(i, 2, 5), EgaComponent(i, 1, 4), EgaComponent(i, 0, 3)}
+               : DacColour{};
   }
   writeIndex_ = 0;
   writeComponent_ = 0;

@@ -23,10 +23,18 @@ const VideoModeInfo& Machine::videoMode() const {
 std::uint8_t Machine::textRows() const {
   return static_cast<std::uint8_t>(memory_.Read(Segment, RowsMinusOne) + 1);
 }
-std::uint8_t Machine::textColumns() const { return memory_.Read(Segment, Columns); }
-std::uint8_t Machine::cursorRow() const { return memory_.Read(Segment, CursorSlot(0) + 1); }
-std::uint8_t Machine::cursorColumn() const { return memory_.Read(Segment, CursorSlot(0)); }
-std::uint16_t Machine::cursorShape() const { return memory_.ReadWord(Segment, CursorShape); }
+std::uint8_t Machine::textColumns() const {
+  return memory_.Read(Segment, Columns);
+}
+std::uint8_t Machine::cursorRow() const {
+  return memory_.Read(Segment, CursorSlot(0) + 1);
+}
+std::uint8_t Machine::cursorColumn() const {
+  return memory_.Read(Segment, CursorSlot(0));
+}
+std::uint16_t Machine::cursorShape() const {
+  return memory_.ReadWord(Segment, CursorShape);
+}
 
 bool Machine::cursorVisible() const {
   const std::uint16_t shape = cursorShape();
@@ -36,7 +44,9 @@ bool Machine::cursorVisible() const {
   return videoMode().text && (start & 0x20) == 0 && (start & 0x1F) <= (end & 0x1F);
 }
 
-bool Machine::blinkEnabled() const { return (memory_.Read(Segment, ModeControl) & 0x20) != 0; }
+bool Machine::blinkEnabled() const {
+  return (memory_.Read(Segment, ModeControl) & 0x20) != 0;
+}
 
 std::uint8_t Machine::TextColourRegister(std::uint8_t colour) {
   static constexpr std::uint8_t Default[16] = {0,  1,  2,  3,  4,  5,  20, 7,
@@ -44,7 +54,9 @@ std::uint8_t Machine::TextColourRegister(std::uint8_t colour) {
   return Default[colour & 15];
 }
 
-std::uint16_t Machine::TextPageSegment() const { return videoMode().segment; }
+std::uint16_t Machine::TextPageSegment() const {
+  return videoMode().segment;
+}
 
 void Machine::SetVideoMode(std::uint8_t number) {
   const VideoModeInfo* mode = FindVideoMode(number & 0x7F);
@@ -110,8 +122,7 @@ void Machine::ScrollUp(std::uint8_t lines, std::uint8_t attribute, std::uint8_t 
     const int cell = mode.characterHeight;
     for (int y = top * cell; y < (bottom + 1) * cell && y < mode.pixelHeight; ++y) {
       for (int x = left * 8; x < (right + 1) * 8 && x < mode.pixelWidth; ++x) {
-        memory_.Write(mode.segment, static_cast<std::uint16_t>(y * mode.pixelWidth + x),
-                      attribute);
+        memory_.Write(mode.segment, static_cast<std::uint16_t>(y * mode.pixelWidth + x), attribute);
       }
     }
     return;
@@ -157,9 +168,9 @@ void Machine::VideoBios(Registers& r) {
         break;
       }
       const std::uint16_t position = memory_.ReadWord(Segment, CursorSlot(page));
-      const std::uint16_t offset = static_cast<std::uint16_t>(
-          memory_.ReadWord(Segment, PageBytes) * (page & 7) +
-          2 * (HighByte(position) * textColumns() + LowByte(position)));
+      const std::uint16_t offset =
+          static_cast<std::uint16_t>(memory_.ReadWord(Segment, PageBytes) * (page & 7) +
+                                     2 * (HighByte(position) * textColumns() + LowByte(position)));
       r.ax = memory_.ReadWord(TextPageSegment(), offset);
       break;
     }
