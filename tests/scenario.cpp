@@ -38,7 +38,12 @@ Outcome Run(const Start& start) {
   Outcome outcome;
   outcome.machine = std::make_unique<Machine>();
   Prepare(*outcome.machine, start);
-  outcome.status = player::RunIntro(*outcome.machine);
+  try {
+    outcome.status = player::RunIntro(*outcome.machine);
+  } catch (const pc::emulated::TimeLimitReached&) {
+    throw std::runtime_error("the run went on past its time limit of " +
+                             std::to_string(start.timeLimitSeconds) + " s");
+  }
   return outcome;
 }
 
