@@ -14,10 +14,13 @@ const char* const Line1 = "and god created the earth, saw that it sucked and sai
 const char* const Line2 = "let's have some more booze ...";
 const char* const Line3 = "beyond cool - kwy'95";
 
-DacColour Dac(palette::Rgb6 c) { return {c.red, c.green, c.blue}; }
+DacColour Dac(palette::Rgb6 c) {
+  return {c.red, c.green, c.blue};
+}
 
 void ExpectTextColoursAt(const scenario::Outcome& run, const palette::TextPalette& palette) {
-  for (int c = 1; c <= 15; ++c) EXPECT_EQ(run.TextColour(c), Dac(palette.colour[c])) << "colour " << c;
+  for (int c = 1; c <= 15; ++c)
+    EXPECT_EQ(run.TextColour(c), Dac(palette.colour[c])) << "colour " << c;
 }
 
 void ExpectTextColoursBlack(const scenario::Outcome& run) {
@@ -95,21 +98,30 @@ TEST(CompleteRun, CallsThePlatformInTheOrderOfThePhases) {
     calls.push_back(name);
   }
   flushPauses();
-  const std::vector<std::string> expected = {
-      "int 21h 35h",  // vectors saved
-      "int 10h 0Fh", "int 10h 03h", "int 10h 08h",
-      "int 21h 25h",  // break hooked
-      "int 10h 06h", "int 10h 02h",  // clear
-      "int 10h 01h",                  // hide cursor
-      "copy 4000 to B800:0000", "21 x count16",
-      "1 x count32", "int 16h 01h", "int 16h 00h",  // one glow frame, ESC read
-      "20 x count16",                               // fade-out
-      "int 10h 06h", "int 10h 02h",              // clear
-      "int 10h 02h", "int 10h 02h", "int 10h 02h", "int 10h 02h",  // four lines
-      "21 x count16",                                                 // fade-in
-      "int 10h 01h",                                               // show cursor
-      "int 21h 25h",                                               // vector back
-      "int 21h 4Ch"};
+  const std::vector<std::string> expected = {"int 21h 35h",  // vectors saved
+                                             "int 10h 0Fh",
+                                             "int 10h 03h",
+                                             "int 10h 08h",
+                                             "int 21h 25h",  // break hooked
+                                             "int 10h 06h",
+                                             "int 10h 02h",  // clear
+                                             "int 10h 01h",  // hide cursor
+                                             "copy 4000 to B800:0000",
+                                             "21 x count16",
+                                             "1 x count32",
+                                             "int 16h 01h",
+                                             "int 16h 00h",   // one glow frame, ESC read
+                                             "20 x count16",  // fade-out
+                                             "int 10h 06h",
+                                             "int 10h 02h",  // clear
+                                             "int 10h 02h",
+                                             "int 10h 02h",
+                                             "int 10h 02h",
+                                             "int 10h 02h",   // four lines
+                                             "21 x count16",  // fade-in
+                                             "int 10h 01h",   // show cursor
+                                             "int 21h 25h",   // vector back
+                                             "int 21h 4Ch"};
   EXPECT_EQ(calls, expected);
 }
 
@@ -129,8 +141,24 @@ TEST(CtrlBreak, EndsTheRunWithStatus255InEveryPhase) {
     int messageRows;  // rows of the closing message on screen
   };
   const Case cases[] = {
-      {"during the glow", {{scenario::GlowPause(5), true}}, {}, 0, 0x07, Case::GlowFrame, 5, 0x2607, 0},
-      {"during the fade-in of the picture", {{10, true}}, {}, 0, 0x07, Case::GlowFrame, 1, 0x2607, 0},
+      {"during the glow",
+       {{scenario::GlowPause(5), true}},
+       {},
+       0,
+       0x07,
+       Case::GlowFrame,
+       5,
+       0x2607,
+       0},
+      {"during the fade-in of the picture",
+       {{10, true}},
+       {},
+       0,
+       0x07,
+       Case::GlowFrame,
+       1,
+       0x2607,
+       0},
       {"during the fade-out",
        {{scenario::GlowPause(1), false, scenario::Esc}, {30, true}},
        {},
