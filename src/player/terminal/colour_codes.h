@@ -1,0 +1,36 @@
+// How a colour is named to the terminal in each drawing mode, and the escape sequences that do it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "player/terminal/text_screen.h"
+
+namespace player::terminal {
+
+enum class DrawingMode {
+  Palette,     // cells in indexed colours 0-15, the terminal's palette redefined to the DAC's
+  TrueColour,  // every colour as 24-bit red, green, blue
+  Colours256,  // the nearest of the 6x6x6 cube and the grey ramp (16-255)
+};
+
+const char* DrawingModeName(DrawingMode mode);
+
+// The 256-colour index (16-255, never the user's 0-15) nearest to `colour`.
+std::uint8_t Nearest256(Rgb colour);
+
+// One colour as the mode names it: the text colour in palette mode, the index in 256-colour
+// mode, 24-bit red-green-blue otherwise.
+using ColourCode = std::uint32_t;
+ColourCode CodeOf(DrawingMode mode, std::uint8_t textColour, const Rgb& rgb);
+
+void AppendNumber(std::string& out, unsigned value);
+
+// The parameters of a select-graphic-rendition sequence that set the foreground or background.
+void AppendForeground(std::string& out, DrawingMode mode, ColourCode code);
+void AppendBackground(std::string& out, DrawingMode mode, ColourCode code);
+
+// OSC 4: palette index `index` becomes `colour`.
+void AppendPaletteEntry(std::string& out, int index, const Rgb& colour);
+
+}  // namespace player::terminal

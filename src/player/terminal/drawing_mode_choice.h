@@ -1,0 +1,34 @@
+// Which drawing mode suits the terminal: asked for on the command line, or worked out from what the
+// terminal says it is (its version reply) and what the environment says.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "player/options.h"
+#include "player/terminal/colour_codes.h"
+
+namespace player::terminal {
+
+struct TerminalEnvironment {
+  std::string term;           // TERM
+  std::string colorTerm;      // COLORTERM
+  std::string termProgram;    // TERM_PROGRAM
+  bool xtermVersion = false;  // XTERM_VERSION set
+  bool vteVersion = false;    // VTE_VERSION set
+  bool kitty = false;         // KITTY_WINDOW_ID set
+  bool multiplexer = false;   // TMUX or STY set
+
+  static TerminalEnvironment FromProcess();
+};
+
+// Whether the version reply or the environment alone settle the mode, so no question need be
+// asked of the terminal.
+bool EnvironmentDecides(const TerminalEnvironment& environment);
+
+// `versionReply` is the terminal's answer to XTVERSION ("XTerm(390)", "kitty(0.35.2)"), empty if
+// it gave none.
+DrawingMode ChooseDrawingMode(ColourMode requested, const TerminalEnvironment& environment,
+                              std::string_view versionReply);
+
+}  // namespace player::terminal

@@ -1,0 +1,229 @@
+#include "player/terminal/frame_writer.h"
+
+#include <algorithm>
+
+#include "player/terminal/cp437.h"
+
+namespace player::terminal {
+
+namespace {
+
+constexpr const char* BeginUpdate = "\x1b[?2026h";
+constexpr const char* EndUpdate = "\x1b[?2026l";
+
+// Glyphs that show no foreground pixel, and the one that shows no background pixel.
+bool ShowsOnlyBackground(std::uint8_t character) {
+  return character == 0x00 || character == 0x20 || character == 0xFF;
+}
+bool ShowsOnlyForeground(std::uint8_t character) {
+  return character == 0xDB;
+}
+
+}  // namespace
+
+FrameWriter::FrameWriter(DrawingMode mode, int terminalColumns, int terminalRows)
+    : mode_(mode), terminalColumns_(terminalColumns), terminalRows_(terminalRows) {}
+
+void FrameWriter::SetTerminalSize(int columns, int rows) {
+  terminalColumns_ = columns;
+  terminalRows_ = rows;
+}
+
+void FrameWriter::Invalidate() {
+  cellsKnown_ = false;
+  clearPending_ = true;
+  palette_.fill(std::nullopt);
+  cursorShown_.reset();
+  row_ = column_ = -1;
+  foreground_.reset();
+  background_.reset();
+}
+
+FrameWriter::DrawnCell FrameWriter::Resolve(const TextScreen& screen,
+                                            const ScreenCell& cell) const {
+  DrawnCell drawn{cell.character, CodeOf(mode_, cell.foreground, screen.colours[cell.foreground]),
+                  CodeOf(mode_, cell.background, screen.colours[cell.background])};
+  // A colour that no pixel of the glyph shows is given the other one, so that changing it does
+  // not count as a change of the cell.
+  if (ShowsOnlyBackground(cell.character)) drawn.foreground = drawn.background;
+  if (ShowsOnlyForeground(cell.character)) drawn.background = drawn.foreground;
+  return drawn;
+}
+
+bool FrameWriter::Matches(const DrawnCell& cell) const {
+  const bool foregroundOk = foreground_ == cell.foreground;
+  const bool backgroundOk = background_ == cell.background;
+  if (ShowsOnlyBackground(cell.character)) return backgroundOk && foreground_.has_value();
+  if (ShowsOnlyForeground(cell.character)) return foregroundOk && background_.has_value();
+  return foregroundOk && backgroundOk;
+}
+
+void FrameWriter::MoveTo(int row, int column, std::string& out) {
+  if (row == row_ && column == column_) return;
+  if (row == row_ && column_ >= 0 && column > column_) {
+    // Moving right over cells that would look the same redrawn costs their glyphs instead.
+    const int gap = column - column_;
+    std::string forward = "\x1b[";
+    if (gap > 1) AppendNumber(forward, static_cast<unsigned>(gap));
+    forward.push_back('C');
+    std::size_t glyphBytes = 0;
+    bool same = true;
+    for (int c = column_; c < column && same; ++c) {
+      const DrawnCell& cell = drawn_[row * drawnColumns_ + c];
+      same = Matches(cell);
+      glyphBytes += Cp437Utf8(cell.character).size();
+    }
+    if (same && glyphBytes <= forward.size()) {
+      for (int c = column_; c < column; ++c) {
+        out += Cp437Utf8(drawn_[row * drawnColumns_ + c].character);
+      }
+    } else {
+      out += forward;
+    }
+  } else if (column == 0 && row_ >= 0 && row == row_ + 1) {
+    out += "\r\n";
+  } else {
+    out += "\x1b[";
+    AppendNumber(out, static_cast<unsigned>(row + 1));
+    if (column > 0) {
+      out.push_back(';');
+      AppendNumber(out, static_cast<unsigned>(column + 1));
+    }
+    out.push_back('H');
+  }
+  row_ = row;
+  column_ = column;
+}
+
+void FrameWriter::SetColours(const DrawnCell& cell, std::string& out) {
+  if (Matches(cell)) return;
+  const bool onlyBackground = ShowsOnlyBackground(cell.character) && foreground_.has_value();
+  const bool onlyForeground = ShowsOnlyForeground(cell.character) && background_.has_value();
+  const bool setForeground = !onlyBackground && foreground_ != cell.foreground;
+  const bool setBackground = !onlyForeground && background_ != cell.background;
+  out += "\x1b[";
+  if (setForeground) {
+    AppendForeground(out, mode_, cell.foreground);
+    foreground_ = cell.foreground;
+  }
+  if (setBackground) {
+    if (setForeground) out.push_back(';');
+    AppendBackground(out, mode_, cell.background);
+    background_ = cell.background;
+  }
+  out.push_back('m');
+  ++statistics_.colourSequences;
+}
+
+void FrameWriter::Put(const DrawnCell& cell, std::string& out) {
+  SetColours(cell, out);
+  out += Cp437Utf8(cell.character);
+  ++column_;
+  // At the right edge the terminal waits to wrap; where it stands then is its own business.
+  if (column_ >= terminalColumns_) column_ = -1;
+  ++statistics_.cellsSent;
+}
+
+void FrameWriter::Draw(const TextScreen& screen, std::string& out) {
+  std::string cells;
+  if (screen.columns != drawnColumns_ || screen.rows != drawnRows_) {
+    if (cellsKnown_) clearPending_ = true;
+    cellsKnown_ = false;
+    drawnColumns_ = screen.columns;
+    drawnRows_ = screen.rows;
+    drawn_.assign(static_cast<std::size_t>(screen.columns) * screen.rows, DrawnCell{});
+  }
+  if (!cellsKnown_) {
+    // Whatever the terminal had set (bold, reverse, ...) goes; every colour below is explicit.
+    cells += "\x1b[0m";
+    foreground_.reset();
+    background_.reset();
+    if (clearPending_) cells += "\x1b[2J";
+    clearPending_ = false;
+    row_ = column_ = -1;
+  }
+
+  std::string palette;
+  if (mode_ == DrawingMode::Palette) {
+    for (int k = 0; k < 16; ++k) {
+      if (palette_[k] == screen.colours[k]) continue;
+      AppendPaletteEntry(palette, k, screen.colours[k]);
+      palette_[k] = screen.colours[k];
+      redefined_.set(k);
+      ++statistics_.paletteSequences;
+    }
+  }
+
+  const int rows = std::min(screen.rows, terminalRows_);
+  const int columns = std::min(screen.columns, terminalColumns_);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const DrawnCell cell = Resolve(screen, screen.At(r, c));
+      DrawnCell& shown = drawn_[r * screen.columns + c];
+      if (cellsKnown_ && shown == cell) {
+        ++statistics_.cellsUnchanged;
+        continue;
+      }
+      MoveTo(r, c, cells);
+      Put(cell, cells);
+      shown = cell;
+    }
+  }
+  const bool drewCells = cells.size() > 0;
+  cellsKnown_ = true;
+
+  std::string cursor;
+  const bool showCursor =
+      screen.cursorVisible && screen.cursorRow < rows && screen.cursorColumn < columns;
+  if (showCursor) {
+    if (drewCells || cursorShown_ != true) MoveTo(screen.cursorRow, screen.cursorColumn, cursor);
+    if (cursorShown_ != true) cursor += "\x1b[?25h";
+  } else if (cursorShown_ != false) {
+    cursor += "\x1b[?25l";
+  }
+  // A cursor left showing while cells are drawn would be seen jumping about them.
+  const bool hideWhileDrawing = drewCells && cursorShown_ == true;
+  cursorShown_ = showCursor;
+
+  if (palette.empty() && cells.empty() && cursor.empty()) return;
+  const std::size_t start = out.size();
+  out += BeginUpdate;
+  if (hideWhileDrawing) out += "\x1b[?25l";
+  out += palette;
+  out += cells;
+  if (hideWhileDrawing && showCursor && cursor.find("\x1b[?25h") == std::string::npos) {
+    cursor += "\x1b[?25h";
+  }
+  out += cursor;
+  out += EndUpdate;
+  ++statistics_.frames;
+  statistics_.bytes += out.size() - start;
+}
+
+void FrameWriter::Finish(const TextScreen& screen, std::string& out) {
+  if (mode_ == DrawingMode::Palette) {
+    mode_ = DrawingMode::TrueColour;
+    cellsKnown_ = false;  // every cell again, over what is there: no clearing
+    clearPending_ = false;
+  }
+  Draw(screen, out);
+  const std::string reset = PaletteReset();
+  out += reset;
+  statistics_.bytes += reset.size();
+  redefined_.reset();
+  palette_.fill(std::nullopt);
+}
+
+std::string FrameWriter::PaletteReset() const {
+  if (redefined_.none()) return {};
+  std::string out = "\x1b]104";
+  for (int k = 0; k < 16; ++k) {
+    if (!redefined_.test(k)) continue;
+    out.push_back(';');
+    AppendNumber(out, static_cast<unsigned>(k));
+  }
+  out.push_back('\a');
+  return out;
+}
+
+}  // namespace player::terminal

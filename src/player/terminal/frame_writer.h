@@ -1,0 +1,87 @@
+// Turns samples of the emulated screen into terminal output, sending only what changed since the
+// last frame drawn: unchanged cells are skipped with cursor moves, colour sequences that would
+// repeat are left out, and in palette mode a DAC change is a palette change, not a redraw.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "player/terminal/colour_codes.h"
+#include "player/terminal/text_screen.h"
+
+namespace player::terminal {
+
+struct DrawStatistics {
+  std::uint64_t frames = 0;  // frames that sent anything
+  std::uint64_t bytes = 0;
+  std::uint64_t cellsSent = 0;
+  std::uint64_t cellsUnchanged = 0;
+  std::uint64_t colourSequences = 0;
+  std::uint64_t paletteSequences = 0;
+};
+
+class FrameWriter {
+ public:
+  explicit FrameWriter(DrawingMode mode, int terminalColumns = 80, int terminalRows = 25);
+
+  // Cells beyond the terminal's edge are not drawn.
+  void SetTerminalSize(int columns, int rows);
+
+  // Appends what turns the terminal's picture into `screen`, as one synchronized update; nothing
+  // when nothing visible changed.
+  void Draw(const TextScreen& screen, std::string& out);
+
+  // The terminal's picture is no longer known (resized, or used by someone else): the next Draw
+  // clears it and sends every cell and colour.
+  void Invalidate();
+
+  // The last frame: in palette mode the screen is redrawn in 24-bit colour and every index
+  // redefined is reset, so the picture keeps its colours and the user's palette comes back.
+  void Finish(const TextScreen& screen, std::string& out);
+
+  // OSC 104 for every palette index redefined so far; empty if none.
+  std::string PaletteReset() const;
+
+  DrawingMode mode() const { return mode_; }
+  const DrawStatistics& statistics() const { return statistics_; }
+
+ private:
+  struct DrawnCell {
+    std::uint8_t character = 0;
+    ColourCode foreground = 0;
+    ColourCode background = 0;
+    friend bool operator==(const DrawnCell&, const DrawnCell&) = default;
+  };
+
+  DrawnCell Resolve(const TextScreen& screen, const ScreenCell& cell) const;
+  void MoveTo(int row, int column, std::string& out);
+  void SetColours(const DrawnCell& cell, std::string& out);
+  void Put(const DrawnCell& cell, std::string& out);
+  bool Matches(const DrawnCell& cell) const;
+
+  DrawingMode mode_;
+  int terminalColumns_;
+  int terminalRows_;
+
+  // What the terminal shows, as far as this writer knows.
+  bool cellsKnown_ = false;
+  bool clearPending_ = true;
+  int drawnColumns_ = 0;
+  int drawnRows_ = 0;
+  std::vector<DrawnCell> drawn_;
+  std::array<std::optional<Rgb>, 16> palette_{};
+  std::bitset<16> redefined_;
+  std::optional<bool> cursorShown_;
+  int row_ = -1;  // the terminal cursor; -1: unknown
+  int column_ = -1;
+  std::optional<ColourCode> foreground_;
+  std::optional<ColourCode> background_;
+
+  DrawStatistics statistics_;
+};
+
+}  // namespace player::terminal

@@ -1,0 +1,144 @@
+#include "player/terminal/signal_watch.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace player::terminal {
+
+namespace {
+
+constexpr int NotedSignals[] = {SIGINT, SIGTERM, SIGWINCH, SIGHUP, SIGTSTP, SIGCONT};
+constexpr int FatalSignals[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int MaxSignal = 65;
+
+volatile sig_atomic_t breaks = 0;  // counted up by the handler only
+sig_atomic_t breaksTaken = 0;
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t hungUp = 0;
+volatile sig_atomic_t stopRequested = 0;
+volatile sig_atomic_t continued = 0;
+
+// What a crash needs to give the terminal back, set up before any handler can run.
+int terminalFd = -1;
+termios terminalModes{};
+char farewellBytes[256];
+std::size_t farewellLength = 0;
+
+struct sigaction previous[MaxSignal];
+bool installed[MaxSignal];
+
+void OnNoted(int signal) {
+  switch (signal) {
+    case SIGINT:
+    case SIGTERM:
+      breaks = breaks + 1;
+      break;
+    case SIGWINCH:
+      resized = 1;
+      break;
+    case SIGHUP:
+      hungUp = 1;
+      break;
+    case SIGTSTP:
+      stopRequested = 1;
+      break;
+    case SIGCONT:
+      continued = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+void OnFatal(int signal) {
+  // Only async-signal-safe calls here: write, tcsetattr, sigaction, raise.
+  if (terminalFd >= 0) {
+    [[maybe_unused]] const ssize_t ignored = write(terminalFd, farewellBytes, farewellLength);
+    tcsetattr(terminalFd, TCSANOW, &terminalModes);
+  }
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  raise(signal);  // delivered with the default action once this handler returns
+}
+
+void Install(int signal, void (*handler)(int)) {
+  struct sigaction old {};
+  sigaction(signal, nullptr, &old);
+  if (old.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, &previous[signal]);
+  installed[signal] = true;
+}
+
+}  // namespace
+
+SignalWatch::SignalWatch(int fd, const termios& modes, const std::string& farewell) {
+  terminalModes = modes;
+  farewellLength = std::min(farewell.size(), sizeof farewellBytes);
+  std::memcpy(farewellBytes, farewell.data(), farewellLength);
+  terminalFd = fd;
+  breaksTaken = breaks;
+  resized = 0;
+  hungUp = 0;
+  stopRequested = 0;
+  continued = 0;
+  for (int signal : NotedSignals) Install(signal, OnNoted);
+  for (int signal : FatalSignals) Install(signal, OnFatal);
+}
+
+SignalWatch::~SignalWatch() {
+  for (int signal = 0; signal < MaxSignal; ++signal) {
+    if (!installed[signal]) continue;
+    sigaction(signal, &previous[signal], nullptr);
+    installed[signal] = false;
+  }
+  terminalFd = -1;
+}
+
+SignalEvents SignalWatch::Take() {
+  SignalEvents events;
+  // Each flag is read and cleared on its own; a signal landing in between is kept for next time.
+  const sig_atomic_t counted = breaks;
+  events.breaks = counted - breaksTaken;
+  breaksTaken = counted;
+  if (resized) {
+    resized = 0;
+    events.resized = true;
+  }
+  if (hungUp) {
+    hungUp = 0;
+    events.hungUp = true;
+  }
+  if (stopRequested) {
+    stopRequested = 0;
+    events.stopRequested = true;
+  }
+  if (continued) {
+    continued = 0;
+    events.continued = true;
+  }
+  return events;
+}
+
+void SignalWatch::DieBy(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  std::_Exit(128 + signal);  // for a signal whose default is to be ignored
+}
+
+}  // namespace player::terminal

@@ -1,0 +1,37 @@
+// The signals a terminal player answers. SIGINT and SIGTERM are the Ctrl-Break key; SIGWINCH,
+// SIGHUP, SIGTSTP and SIGCONT are noted for the player's next step; a crash (SIGSEGV, SIGABRT, ...)
+// or SIGQUIT first gives the terminal back, then ends the process as the signal would have.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <string>
+
+namespace player::terminal {
+
+struct SignalEvents {
+  int breaks = 0;
+  bool resized = false;
+  bool hungUp = false;
+  bool stopRequested = false;
+  bool continued = false;
+};
+
+class SignalWatch {
+ public:
+  // `farewell` is written to `fd` and `modes` set on it when a crash ends the process. A signal
+  // that was ignored when the process started stays ignored.
+  SignalWatch(int fd, const termios& modes, const std::string& farewell);
+  ~SignalWatch();  // the handlers found at start come back
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+
+  // What arrived since the last call.
+  SignalEvents Take();
+
+  // Ends the process by `signal` with its default action, as if it had never been caught.
+  [[noreturn]] static void DieBy(int signal);
+};
+
+}  // namespace player::terminal

@@ -1,0 +1,56 @@
+// The controlling terminal, opened on its own (/dev/tty) so that standard input and output stay
+// the program's: its size, its modes (saved once, put back on the way out), reads that never wait
+// and writes that say when the terminal has gone.
+#pragma once
+
+#include <termios.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace player::terminal {
+
+// A write or read found the terminal gone (hung up).
+struct TerminalGone {
+  int error;
+};
+
+class TerminalDevice {
+ public:
+  struct Size {
+    int columns = 0;
+    int rows = 0;
+  };
+
+  // Null, with `error` saying why, when the process has no terminal to play in.
+  static std::unique_ptr<TerminalDevice> Open(std::string& error);
+  ~TerminalDevice();
+  TerminalDevice(const TerminalDevice&) = delete;
+  TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+  int fd() const { return fd_; }
+  Size size() const;
+
+  // Raw input (no echo, no line editing, no signals from keys), reads that return at once.
+  void EnterRawMode();
+  // The modes as they were found; does nothing when they already are. Never throws.
+  void RestoreModes();
+  const termios& savedModes() const { return saved_; }
+
+  // Writes all of `bytes`; throws TerminalGone.
+  void Write(std::string_view bytes);
+  // What has arrived so far, without waiting; throws TerminalGone.
+  std::string ReadAvailable();
+  // Waits at most `seconds` for input to arrive.
+  bool WaitForInput(double seconds);
+
+ private:
+  explicit TerminalDevice(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
+
+  int fd_;
+  termios saved_;
+  bool raw_ = false;
+};
+
+}  // namespace player::terminal

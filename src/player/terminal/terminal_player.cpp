@@ -1,0 +1,222 @@
+#include "player/terminal/terminal_player.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/intro_program.h"
+#include "player/pacing.h"
+#include "player/terminal/drawing_mode_choice.h"
+#include "player/terminal/frame_writer.h"
+#include "player/terminal/key_decoder.h"
+#include "player/terminal/signal_watch.h"
+#include "player/terminal/terminal_device.h"
+#include "player/terminal/text_screen.h"
+#include "player/terminal/version_query.h"
+
+namespace player {
+
+namespace {
+
+using namespace player::terminal;
+using pc::emulated::Machine;
+
+constexpr int NeededColumns = 80;
+constexpr int NeededRows = 25;
+constexpr double VersionTimeoutSeconds = 0.2;
+
+// A SIGHUP arrived: the terminal is gone, and so is the player.
+struct HungUp {};
+
+// Puts the terminal back as the player found it, short of what only a normal end can do: for a
+// crash or a stop, where the emulated cursor is no longer known.
+std::string EmergencyFarewell(DrawingMode mode) {
+  // CAN ends any sequence cut off mid-way.
+  std::string farewell = "\x18\x1b[?2026l\x1b[0m";
+  if (mode == DrawingMode::Palette) farewell += "\x1b]104;0;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15\a";
+  farewell += "\x1b[?25h\x1b[";
+  AppendNumber(farewell, NeededRows);
+  farewell += "H\r\n";
+  return farewell;
+}
+
+pc::emulated::CpuFigures FiguresAtSpeed(double speed) {
+  pc::emulated::CpuFigures figures;
+  figures.clockHz =
+      static_cast<std::uint64_t>(std::llround(static_cast<double>(figures.clockHz) * speed));
+  return figures;
+}
+
+class TerminalPlayer {
+ public:
+  TerminalPlayer(TerminalDevice& device, const Options& options)
+      : device_(device), options_(options), machine_(FiguresAtSpeed(options.speed)) {}
+
+  int Play() {
+    try {
+      device_.EnterRawMode();
+      const DrawingMode mode = ChooseMode();
+      writer_ = std::make_unique<FrameWriter>(mode);
+      const auto size = device_.size();
+      writer_->SetTerminalSize(size.columns, size.rows);
+      signals_ = std::make_unique<SignalWatch>(device_.fd(), device_.savedModes(),
+                                               EmergencyFarewell(mode));
+      PrepareMachine();
+      pacer_.Restart();
+      const std::uint8_t status = RunIntro(machine_);
+      pacer_.SleepUntil(machine_.seconds());
+      Finish();
+      return status;
+    } catch (const HungUp&) {
+      LoseTerminal();
+    } catch (const TerminalGone&) {
+      LoseTerminal();
+    } catch (const std::exception& failure) {
+      LeaveAfterFailure(failure.what());
+    } catch (...) {
+      LeaveAfterFailure("unknown exception");
+    }
+    return 70;
+  }
+
+ private:
+  void PrepareMachine() {
+    machine_.SetTracing(false);
+    machine_.SetStandardOutputSink(
+        [](char c) { [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, &c, 1); });
+    if (options_.escAfterSeconds) {
+      machine_.ScheduleKey(machine_.CycleAtSeconds(*options_.escAfterSeconds), bios_key::Escape);
+    }
+    machine_.SetRefreshObserver([this](Machine& machine) { OnRefresh(machine); });
+  }
+
+  DrawingMode ChooseMode() {
+    const auto environment = TerminalEnvironment::FromProcess();
+    std::string version;
+    if (options_.colours == ColourMode::Auto && !EnvironmentDecides(environment)) {
+      VersionReplies replies = AskTerminalVersion(device_, VersionTimeoutSeconds);
+      version = replies.version;
+      decoder_.Feed(replies.typed, MonotonicSeconds(), typedAhead_);
+    }
+    return ChooseDrawingMode(options_.colours, environment, version);
+  }
+
+  void OnRefresh(Machine& machine) {
+    pacer_.SleepUntil(machine.seconds());
+    const SignalEvents events = signals_->Take();
+    if (events.hungUp) throw HungUp{};
+    if (events.stopRequested) Suspend(machine);
+    if (events.continued) Resume(machine);
+    if (events.breaks > 0) machine.PressCtrlBreak();
+    if (events.resized) {
+      const auto size = device_.size();
+      writer_->SetTerminalSize(size.columns, size.rows);
+      writer_->Invalidate();
+      drawnOnce_ = false;
+    }
+
+    const std::string input = device_.ReadAvailable();
+    const double now = MonotonicSeconds();
+    decoder_.Feed(input, now, typedAhead_);
+    decoder_.Expire(now, typedAhead_);
+    // A burst fills the 15-key buffer; the BIOS drops the rest.
+    for (const std::uint16_t key : typedAhead_) machine.TypeKey(key);
+    typedAhead_.clear();
+
+    TextScreen screen = SampleScreen(machine);
+    if (drawnOnce_ && screen == lastSample_) return;
+    frame_.clear();
+    writer_->Draw(screen, frame_);
+    device_.Write(frame_);
+    lastSample_ = std::move(screen);
+    drawnOnce_ = true;
+  }
+
+  // SIGTSTP: the terminal goes back to the shell until SIGCONT.
+  void Suspend(Machine& machine) {
+    device_.Write(EmergencyFarewell(writer_->mode()));
+    device_.RestoreModes();
+    raise(SIGSTOP);
+    Resume(machine);
+  }
+
+  void Resume(Machine& machine) {
+    device_.EnterRawMode();
+    writer_->Invalidate();
+    drawnOnce_ = false;
+    pacer_.Restart(machine.seconds());
+  }
+
+  void Finish() {
+    frame_.clear();
+    writer_->Finish(SampleScreen(machine_), frame_);
+    // Colours back to the terminal's own for whatever comes next, at the emulated cursor.
+    frame_ += "\x1b[0m\x1b[";
+    AppendNumber(frame_, static_cast<unsigned>(machine_.cursorRow() + 1));
+    frame_.push_back(';');
+    AppendNumber(frame_, static_cast<unsigned>(machine_.cursorColumn() + 1));
+    frame_ += "H\x1b[?25h";
+    device_.Write(frame_);
+    signals_.reset();
+    device_.RestoreModes();
+  }
+
+  [[noreturn]] void LoseTerminal() {
+    signals_.reset();
+    device_.RestoreModes();
+    SignalWatch::DieBy(SIGHUP);
+  }
+
+  void LeaveAfterFailure(const char* what) {
+    try {
+      device_.Write(EmergencyFarewell(writer_ ? writer_->mode() : DrawingMode::TrueColour));
+    } catch (const TerminalGone&) {
+    }
+    signals_.reset();
+    device_.RestoreModes();
+    std::fprintf(stderr, "intro: internal failure: %s\n", what);
+  }
+
+  TerminalDevice& device_;
+  const Options& options_;
+  Machine machine_;
+  std::unique_ptr<FrameWriter> writer_;
+  std::unique_ptr<SignalWatch> signals_;
+  KeyDecoder decoder_;
+  std::vector<std::uint16_t> typedAhead_;
+  Pacer pacer_;
+  TextScreen lastSample_;
+  bool drawnOnce_ = false;
+  std::string frame_;
+};
+
+}  // namespace
+
+int PlayInTerminal(const Options& options) {
+  std::string error;
+  const auto device = TerminalDevice::Open(error);
+  if (!device) {
+    std::fprintf(stderr, "intro: %s\n", error.c_str());
+    return 1;
+  }
+  const auto size = device->size();
+  if (size.columns < NeededColumns || size.rows < NeededRows) {
+    std::fprintf(stderr, "intro: the terminal is %dx%d; the intro needs at least %dx%d\n",
+                 size.columns, size.rows, NeededColumns, NeededRows);
+    return 1;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == 0 || std::string(term) == "dumb") {
+    std::fputs("intro: this terminal (TERM=dumb or unset) cannot draw the intro\n", stderr);
+    return 1;
+  }
+  TerminalPlayer player(*device, options);
+  return player.Play();
+}
+
+}  // namespace player

@@ -1,0 +1,12 @@
+// The default front end: the intro on an emulated PC, drawn in the controlling terminal.
+#pragma once
+
+#include "player/options.h"
+
+namespace player {
+
+// Plays in the controlling terminal and gives the program's exit status. The terminal is given
+// back as it was found on every way out; the emulated screen's last picture stays on it.
+int PlayInTerminal(const Options& options);
+
+}  // namespace player

@@ -1,0 +1,53 @@
+#include "player/terminal/version_query.h"
+
+#include "player/pacing.h"
+
+namespace player::terminal {
+
+namespace {
+
+constexpr std::string_view Question = "\x1b[>0q\x1b[c";
+constexpr std::string_view VersionStart = "\x1bP>|";
+constexpr std::string_view StringEnd = "\x1b\\";
+constexpr std::string_view AttributesStart = "\x1b[?";
+
+}  // namespace
+
+VersionReplies ParseVersionReplies(std::string_view input) {
+  VersionReplies replies;
+  while (!input.empty()) {
+    if (input.substr(0, VersionStart.size()) == VersionStart) {
+      const auto end = input.find(StringEnd);
+      if (end == std::string_view::npos) break;
+      replies.version = input.substr(VersionStart.size(), end - VersionStart.size());
+      input.remove_prefix(end + StringEnd.size());
+      continue;
+    }
+    if (input.substr(0, AttributesStart.size()) == AttributesStart) {
+      const auto end = input.find('c');
+      if (end == std::string_view::npos) break;
+      replies.attributesSeen = true;
+      input.remove_prefix(end + 1);
+      continue;
+    }
+    replies.typed.push_back(input[0]);
+    input.remove_prefix(1);
+  }
+  replies.typed.append(input);
+  return replies;
+}
+
+VersionReplies AskTerminalVersion(TerminalDevice& device, double timeoutSeconds) {
+  device.Write(Question);
+  std::string input;
+  const double deadline = MonotonicSeconds() + timeoutSeconds;
+  for (;;) {
+    const double left = deadline - MonotonicSeconds();
+    if (left <= 0 || !device.WaitForInput(left)) break;
+    input += device.ReadAvailable();
+    if (ParseVersionReplies(input).attributesSeen) break;
+  }
+  return ParseVersionReplies(input);
+}
+
+}  // namespace player::terminal
