@@ -176,7 +176,7 @@ void FrameWriter::Draw(const TextScreen& screen, std::string& out) {
   const bool showCursor =
       screen.cursorVisible && screen.cursorRow < rows && screen.cursorColumn < columns;
   if (showCursor) {
-    if (drewCells || cursorShown_ != true) MoveTo(screen.cursorRow, screen.cursorColumn, cursor);
+    MoveTo(screen.cursorRow, screen.cursorColumn, cursor);
     if (cursorShown_ != true) cursor += "\x1b[?25h";
   } else if (cursorShown_ != false) {
     cursor += "\x1b[?25l";

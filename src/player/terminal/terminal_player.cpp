@@ -12,11 +12,10 @@
 #include "player/intro_program.h"
 #include "player/pacing.h"
 #include "player/terminal/drawing_mode_choice.h"
-#include "player/terminal/frame_writer.h"
 #include "player/terminal/key_decoder.h"
+#include "player/terminal/screen_updater.h"
 #include "player/terminal/signal_watch.h"
 #include "player/terminal/terminal_device.h"
-#include "player/terminal/text_screen.h"
 #include "player/terminal/version_query.h"
 
 namespace player {
@@ -61,9 +60,8 @@ class TerminalPlayer {
     try {
       device_.EnterRawMode();
       const DrawingMode mode = ChooseMode();
-      writer_ = std::make_unique<FrameWriter>(mode);
       const auto size = device_.size();
-      writer_->SetTerminalSize(size.columns, size.rows);
+      screen_ = std::make_unique<ScreenUpdater>(mode, size.columns, size.rows);
       signals_ = std::make_unique<SignalWatch>(device_.fd(), device_.savedModes(),
                                                EmergencyFarewell(mode));
       PrepareMachine();
@@ -115,9 +113,7 @@ class TerminalPlayer {
     if (events.breaks > 0) machine.PressCtrlBreak();
     if (events.resized) {
       const auto size = device_.size();
-      writer_->SetTerminalSize(size.columns, size.rows);
-      writer_->Invalidate();
-      drawnOnce_ = false;
+      screen_->Invalidate(size.columns, size.rows);
     }
 
     const std::string input = device_.ReadAvailable();
@@ -128,18 +124,13 @@ class TerminalPlayer {
     for (const std::uint16_t key : typedAhead_) machine.TypeKey(key);
     typedAhead_.clear();
 
-    TextScreen screen = SampleScreen(machine);
-    if (drawnOnce_ && screen == lastSample_) return;
     frame_.clear();
-    writer_->Draw(screen, frame_);
-    device_.Write(frame_);
-    lastSample_ = std::move(screen);
-    drawnOnce_ = true;
+    if (screen_->Refresh(machine, frame_)) device_.Write(frame_);
   }
 
   // SIGTSTP: the terminal goes back to the shell until SIGCONT.
   void Suspend(Machine& machine) {
-    device_.Write(EmergencyFarewell(writer_->mode()));
+    device_.Write(EmergencyFarewell(screen_->writer().mode()));
     device_.RestoreModes();
     raise(SIGSTOP);
     Resume(machine);
@@ -147,14 +138,14 @@ class TerminalPlayer {
 
   void Resume(Machine& machine) {
     device_.EnterRawMode();
-    writer_->Invalidate();
-    drawnOnce_ = false;
+    const auto size = device_.size();
+    screen_->Invalidate(size.columns, size.rows);
     pacer_.Restart(machine.seconds());
   }
 
   void Finish() {
     frame_.clear();
-    writer_->Finish(SampleScreen(machine_), frame_);
+    screen_->Finish(machine_, frame_);
     // Colours back to the terminal's own for whatever comes next, at the emulated cursor.
     frame_ += "\x1b[0m\x1b[";
     AppendNumber(frame_, static_cast<unsigned>(machine_.cursorRow() + 1));
@@ -174,7 +165,8 @@ class TerminalPlayer {
 
   void LeaveAfterFailure(const char* what) {
     try {
-      device_.Write(EmergencyFarewell(writer_ ? writer_->mode() : DrawingMode::TrueColour));
+      device_.Write(
+          EmergencyFarewell(screen_ ? screen_->writer().mode() : DrawingMode::TrueColour));
     } catch (const TerminalGone&) {
     }
     signals_.reset();
@@ -185,13 +177,11 @@ class TerminalPlayer {
   TerminalDevice& device_;
   const Options& options_;
   Machine machine_;
-  std::unique_ptr<FrameWriter> writer_;
+  std::unique_ptr<ScreenUpdater> screen_;
   std::unique_ptr<SignalWatch> signals_;
   KeyDecoder decoder_;
   std::vector<std::uint16_t> typedAhead_;
   Pacer pacer_;
-  TextScreen lastSample_;
-  bool drawnOnce_ = false;
   std::string frame_;
 };
 

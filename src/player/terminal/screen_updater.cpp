@@ -1,0 +1,26 @@
+#include "player/terminal/screen_updater.h"
+
+namespace player::terminal {
+
+bool ScreenUpdater::Refresh(const pc::emulated::Machine& machine, std::string& out) {
+  TextScreen screen = SampleScreen(machine);
+  if (drawnOnce_ && screen == lastDrawn_) return false;
+  writer_.Draw(screen, out);
+  lastDrawn_ = std::move(screen);
+  drawnOnce_ = true;
+  return true;
+}
+
+void ScreenUpdater::Invalidate(int terminalColumns, int terminalRows) {
+  writer_.SetTerminalSize(terminalColumns, terminalRows);
+  writer_.Invalidate();
+  drawnOnce_ = false;
+}
+
+void ScreenUpdater::Finish(const pc::emulated::Machine& machine, std::string& out) {
+  lastDrawn_ = SampleScreen(machine);
+  writer_.Finish(lastDrawn_, out);
+  drawnOnce_ = true;
+}
+
+}  // namespace player::terminal

@@ -1,0 +1,36 @@
+// One refresh of the emulated monitor on the terminal: the screen is sampled, and drawn only if it
+// differs from the last sample drawn.
+#pragma once
+
+#include <string>
+
+#include "display/emulated/machine.h"
+#include "player/terminal/frame_writer.h"
+#include "player/terminal/text_screen.h"
+
+namespace player::terminal {
+
+class ScreenUpdater {
+ public:
+  explicit ScreenUpdater(DrawingMode mode, int terminalColumns = 80, int terminalRows = 25)
+      : writer_(mode, terminalColumns, terminalRows) {}
+
+  // Appends this refresh's frame to `out`; false when nothing changed since the last one drawn.
+  bool Refresh(const pc::emulated::Machine& machine, std::string& out);
+
+  // The terminal's picture is lost (resized, given back for a while): redraw it all next time.
+  void Invalidate(int terminalColumns, int terminalRows);
+
+  // The last frame of a run (see FrameWriter::Finish).
+  void Finish(const pc::emulated::Machine& machine, std::string& out);
+
+  const TextScreen& lastDrawn() const { return lastDrawn_; }
+  FrameWriter& writer() { return writer_; }
+
+ private:
+  FrameWriter writer_;
+  TextScreen lastDrawn_;
+  bool drawnOnce_ = false;
+};
+
+}  // namespace player::terminal

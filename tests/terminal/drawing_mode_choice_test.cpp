@@ -1,0 +1,81 @@
+#include "player/terminal/drawing_mode_choice.h"
+
+#include <gtest/gtest.h>
+
+#include "player/terminal/version_query.h"
+
+namespace player::terminal {
+namespace {
+
+TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
+  const auto env = [](std::string term, std::string colorTerm = "") {
+    TerminalEnvironment e;
+    e.term = std::move(term);
+    e.colorTerm = std::move(colorTerm);
+    return e;
+  };
+  TerminalEnvironment xterm = env("xterm-256color");
+  xterm.xtermVersion = true;
+  TerminalEnvironment vte = env("xterm-256color", "truecolor");
+  vte.vteVersion = true;
+  TerminalEnvironment xtermInTmux = xterm;
+  xtermInTmux.multiplexer = true;
+  TerminalEnvironment wezterm = env("xterm-256color");
+  wezterm.termProgram = "WezTerm";
+
+  const struct {
+    const char* name;
+    ColourMode requested;
+    TerminalEnvironment environment;
+    const char* reply;
+    DrawingMode expected;
+  } cases[] = {
+      {"forced palette", ColourMode::Palette, env("vt100"), "", DrawingMode::Palette},
+      {"forced 256", ColourMode::Colours256, vte, "", DrawingMode::Colours256},
+      {"forced 24-bit", ColourMode::TrueColour, env("linux"), "", DrawingMode::TrueColour},
+      {"xterm by its variable", ColourMode::Auto, xterm, "", DrawingMode::Palette},
+      {"xterm by its reply", ColourMode::Auto, env("xterm-256color"), "XTerm(390)",
+       DrawingMode::Palette},
+      {"kitty by its reply", ColourMode::Auto, env("xterm-256color"), "kitty(0.35.2)",
+       DrawingMode::Palette},
+      {"kitty by TERM", ColourMode::Auto, env("xterm-kitty"), "", DrawingMode::Palette},
+      {"VTE by its variable", ColourMode::Auto, vte, "", DrawingMode::Palette},
+      {"WezTerm by TERM_PROGRAM", ColourMode::Auto, wezterm, "", DrawingMode::Palette},
+      {"known, but inside tmux", ColourMode::Auto, xtermInTmux, "XTerm(390)",
+       DrawingMode::TrueColour},
+      {"tmux answering for itself", ColourMode::Auto, env("xterm-256color", "truecolor"),
+       "tmux 3.3a", DrawingMode::TrueColour},
+      {"screen by TERM", ColourMode::Auto, env("screen-256color"), "", DrawingMode::Colours256},
+      {"unknown with COLORTERM", ColourMode::Auto, env("xterm-256color", "truecolor"), "",
+       DrawingMode::TrueColour},
+      {"unknown with 24bit", ColourMode::Auto, env("xterm", "24bit"), "", DrawingMode::TrueColour},
+      {"a terminal that answers but is unknown", ColourMode::Auto, env("xterm-256color"),
+       "SomeTerm 1.0", DrawingMode::Colours256},
+      {"nothing known", ColourMode::Auto, env("xterm-256color"), "", DrawingMode::Colours256},
+      {"the Linux console", ColourMode::Auto, env("linux"), "", DrawingMode::Colours256},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChooseDrawingMode(c.requested, c.environment, c.reply), c.expected) << c.name;
+  }
+}
+
+TEST(ParseVersionReplies, PicksTheRepliesOutOfTypedKeys) {
+  const VersionReplies replies = ParseVersionReplies(
+      "a\x1bP>|XTerm(390)\x1b\\"
+      "b\x1b[?64;1;22c"
+      "c");
+  EXPECT_EQ(replies.version, "XTerm(390)");
+  EXPECT_TRUE(replies.attributesSeen);
+  EXPECT_EQ(replies.typed, "abc");
+
+  const VersionReplies silent = ParseVersionReplies("\x1b[?62c");
+  EXPECT_EQ(silent.version, "");
+  EXPECT_TRUE(silent.attributesSeen);
+
+  const VersionReplies unfinished = ParseVersionReplies("x\x1bP>|XTe");
+  EXPECT_FALSE(unfinished.attributesSeen);
+  EXPECT_EQ(unfinished.typed, "x\x1bP>|XTe");  // left for the key decoder, which drops it
+}
+
+}  // namespace
+}  // namespace player::terminal

@@ -1,0 +1,205 @@
+#include "player/terminal/frame_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+
+#include "model_terminal.h"
+#include "player/terminal/cp437.h"
+
+namespace player::terminal {
+namespace {
+
+TextScreen BlankScreen(int columns = 80, int rows = 25) {
+  TextScreen screen;
+  screen.columns = columns;
+  screen.rows = rows;
+  screen.cells.assign(static_cast<std::size_t>(columns) * rows, ScreenCell{' ', 7, 0});
+  for (int k = 0; k < 16; ++k) {
+    screen.colours[k] = {static_cast<std::uint8_t>(k * 16), static_cast<std::uint8_t>(k * 8),
+                         static_cast<std::uint8_t>(255 - k * 16)};
+  }
+  return screen;
+}
+
+std::string Hex(const Rgb& c, const char* format) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, c.red, c.green, c.blue);
+  return text;
+}
+
+std::string Expected(DrawingMode mode, const TextScreen& screen, int colour) {
+  switch (mode) {
+    case DrawingMode::Palette:
+      return "i" + std::to_string(colour);
+    case DrawingMode::Colours256:
+      return "i" + std::to_string(Nearest256(screen.colours[colour]));
+    case DrawingMode::TrueColour:
+      break;
+  }
+  return Hex(screen.colours[colour], "#%02x%02x%02x");
+}
+
+// What the model terminal shows is what `screen` shows, colour by colour where a pixel shows it.
+void ExpectShows(const ModelTerminal& terminal, const TextScreen& screen, DrawingMode mode,
+                 const std::string& context) {
+  ASSERT_FALSE(terminal.inUpdate()) << context;
+  for (int r = 0; r < screen.rows; ++r) {
+    for (int c = 0; c < screen.columns; ++c) {
+      const ScreenCell& cell = screen.At(r, c);
+      const ModelCell& shown = terminal.At(r, c);
+      const std::string where = context + " at " + std::to_string(r) + "," + std::to_string(c);
+      ASSERT_EQ(shown.glyph, Cp437ToUnicode(cell.character)) << where;
+      const bool blank = cell.character == ' ' || cell.character == 0 || cell.character == 0xFF;
+      if (!blank) {
+        ASSERT_EQ(shown.foreground, Expected(mode, screen, cell.foreground)) << where;
+      }
+      if (cell.character != 0xDB) {
+        ASSERT_EQ(shown.background, Expected(mode, screen, cell.background)) << where;
+      }
+      ASSERT_NE(shown.foreground, "default") << where;  // always explicit colours
+      ASSERT_NE(shown.background, "default") << where;
+    }
+  }
+  if (mode == DrawingMode::Palette) {
+    for (int k = 0; k < 16; ++k) {
+      ASSERT_EQ(terminal.palette()[k], Hex(screen.colours[k], "%02x/%02x/%02x")) << context;
+    }
+  }
+  ASSERT_EQ(terminal.cursorShown(), screen.cursorVisible) << context;
+  if (screen.cursorVisible) {
+    ASSERT_EQ(terminal.row(), screen.cursorRow) << context;
+    ASSERT_EQ(terminal.column(), screen.cursorColumn) << context;
+  }
+}
+
+constexpr DrawingMode Modes[] = {DrawingMode::Palette, DrawingMode::TrueColour,
+                                 DrawingMode::Colours256};
+
+// Screens changing a few cells, colours and the cursor at a time, as the intro's do, and now and
+// then everything: each frame drawn over the last must show exactly the new screen.
+TEST(FrameWriter, EachFrameDrawnOverTheLastShowsTheNewScreen) {
+  const std::uint8_t glyphs[] = {' ', 0xDB, 0xDC, 0xDF, 0xB0, 0xB1, 'a',
+                                 'Z', 0x01, 0xC9, 0x00, 0xFF, 0x82};
+  for (const DrawingMode mode : Modes) {
+    for (const int terminalColumns : {80, 100}) {
+      std::mt19937 random(7);
+      ModelTerminal terminal(terminalColumns, 30);
+      FrameWriter writer(mode, terminalColumns, 30);
+      TextScreen screen = BlankScreen();
+      for (int frame = 0; frame < 60; ++frame) {
+        const int changes = frame % 10 == 0 ? 2000 : static_cast<int>(random() % 40);
+        for (int i = 0; i < changes; ++i) {
+          ScreenCell& cell = screen.cells[random() % screen.cells.size()];
+          cell = {glyphs[random() % sizeof glyphs], static_cast<std::uint8_t>(random() % 16),
+                  static_cast<std::uint8_t>(random() % 16)};
+        }
+        if (frame % 3 == 0)
+          screen.colours[random() % 16].blue = static_cast<std::uint8_t>(random());
+        screen.cursorVisible = frame % 7 < 2;
+        screen.cursorRow = static_cast<int>(random() % 25);
+        screen.cursorColumn = static_cast<int>(random() % 80);
+        std::string out;
+        writer.Draw(screen, out);
+        const std::string context = std::string(DrawingModeName(mode)) + " in " +
+                                    std::to_string(terminalColumns) + " columns, frame " +
+                                    std::to_string(frame);
+        const auto error = terminal.Apply(out);
+        ASSERT_FALSE(error) << context << ": " << *error;
+        ExpectShows(terminal, screen, mode, context);
+      }
+      std::string last;
+      writer.Finish(screen, last);
+      ASSERT_FALSE(terminal.Apply(last));
+      ExpectShows(terminal, screen, mode == DrawingMode::Palette ? DrawingMode::TrueColour : mode,
+                  "after the last frame");
+      for (const std::string& entry : terminal.palette()) EXPECT_EQ(entry, "") << "reset";
+    }
+  }
+}
+
+TEST(FrameWriter, AnUnchangedScreenCostsNothing) {
+  for (const DrawingMode mode : Modes) {
+    FrameWriter writer(mode);
+    const TextScreen screen = BlankScreen();
+    std::string out;
+    writer.Draw(screen, out);
+    EXPECT_FALSE(out.empty());
+    out.clear();
+    writer.Draw(screen, out);
+    EXPECT_EQ(out, "") << DrawingModeName(mode);
+  }
+}
+
+TEST(FrameWriter, InPaletteModeAColourChangeIsOnePaletteEntry) {
+  FrameWriter writer(DrawingMode::Palette);
+  TextScreen screen = BlankScreen();
+  for (auto& cell : screen.cells) cell = {0xDB, 1, 0};
+  std::string out;
+  writer.Draw(screen, out);
+  out.clear();
+  screen.colours[1] = {20, 20, 0xA2};
+  writer.Draw(screen, out);
+  EXPECT_EQ(out, "\x1b[?2026h\x1b]4;1;rgb:14/14/a2\a\x1b[?2026l");
+}
+
+TEST(FrameWriter, CellsOfOneColourShareOneColourSequence) {
+  FrameWriter writer(DrawingMode::TrueColour);
+  TextScreen screen = BlankScreen();
+  for (auto& cell : screen.cells) cell = {'x', 3, 4};
+  std::string out;
+  writer.Draw(screen, out);
+  EXPECT_EQ(writer.statistics().colourSequences, 1u);
+  EXPECT_EQ(writer.statistics().cellsSent, 2000u);
+}
+
+TEST(FrameWriter, UnchangedCellsAreSkipped) {
+  FrameWriter writer(DrawingMode::TrueColour);
+  TextScreen screen = BlankScreen();
+  std::string out;
+  writer.Draw(screen, out);
+  const auto sentBefore = writer.statistics().cellsSent;
+  screen.cells[10 * 80 + 5].character = 'a';
+  screen.cells[10 * 80 + 60].character = 'b';
+  screen.cells[20 * 80 + 0].character = 'c';
+  out.clear();
+  writer.Draw(screen, out);
+  EXPECT_EQ(writer.statistics().cellsSent - sentBefore, 3u);
+  EXPECT_LT(out.size(), 100u);
+}
+
+TEST(FrameWriter, AGlyphWithoutForegroundPixelsIgnoresForegroundChanges) {
+  FrameWriter writer(DrawingMode::TrueColour);
+  TextScreen screen = BlankScreen();
+  std::string out;
+  writer.Draw(screen, out);
+  for (auto& cell : screen.cells) cell.foreground = 9;  // blanks in another colour look the same
+  out.clear();
+  writer.Draw(screen, out);
+  EXPECT_EQ(out, "");
+}
+
+TEST(FrameWriter, PaletteResetNamesEveryRedefinedIndex) {
+  FrameWriter writer(DrawingMode::Palette);
+  EXPECT_EQ(writer.PaletteReset(), "");
+  std::string out;
+  writer.Draw(BlankScreen(), out);
+  EXPECT_EQ(writer.PaletteReset(), "\x1b]104;0;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15\a");
+}
+
+TEST(Nearest256, PicksTheClosestCubeOrGrey) {
+  const struct {
+    Rgb colour;
+    int index;
+  } cases[] = {{{0, 0, 0}, 16},      {{255, 255, 255}, 231}, {{255, 0, 0}, 196},
+               {{0, 0, 255}, 21},    {{128, 128, 128}, 244}, {{8, 8, 8}, 232},
+               {{95, 135, 175}, 67}, {{20, 20, 162}, 19},    {{170, 170, 170}, 248}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Nearest256(c.colour), c.index)
+        << int(c.colour.red) << "," << int(c.colour.green) << "," << int(c.colour.blue);
+  }
+}
+
+}  // namespace
+}  // namespace player::terminal
