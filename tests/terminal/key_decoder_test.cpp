@@ -42,7 +42,10 @@ const Case Cases[] = {
     {"linux console F1", "\x1b[[A", {0x3B00}},
     {"shift-F1, ctrl-F2, alt-F10", "\x1b[1;2P\x1b[1;5Q\x1b[21;3~", {0x5400, 0x5F00, 0x7100}},
     {"ctrl-left and ctrl-right", "\x1b[1;5D\x1b[1;5C", {0x7300, 0x7400}},
-    {"alt-letter and alt-digit", "\x1bx\x1b" "1", {0x2D00, 0x7800}},
+    {"alt-letter and alt-digit",
+     "\x1bx\x1b"
+     "1",
+     {0x2D00, 0x7800}},
     {"escape twice", "\x1b\x1b", {0x011B, 0x011B}},
     {"escape then ctrl-c", "\x1b\x03", {0x011B, 0x2E03}},
     {"UTF-8 in code page 437", "\xc3\xa9\xe2\x96\x88\xc2\xa0", {0x0082, 0x00DB, 0x00FF}},

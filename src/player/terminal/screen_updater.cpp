@@ -5,10 +5,11 @@ namespace player::terminal {
 bool ScreenUpdater::Refresh(const pc::emulated::Machine& machine, std::string& out) {
   TextScreen screen = SampleScreen(machine);
   if (drawnOnce_ && screen == lastDrawn_) return false;
+  const std::size_t before = out.size();
   writer_.Draw(screen, out);
   lastDrawn_ = std::move(screen);
   drawnOnce_ = true;
-  return true;
+  return out.size() > before;
 }
 
 void ScreenUpdater::Invalidate(int terminalColumns, int terminalRows) {

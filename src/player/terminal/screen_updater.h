@@ -15,7 +15,8 @@ class ScreenUpdater {
   explicit ScreenUpdater(DrawingMode mode, int terminalColumns = 80, int terminalRows = 25)
       : writer_(mode, terminalColumns, terminalRows) {}
 
-  // Appends this refresh's frame to `out`; false when nothing changed since the last one drawn.
+  // Appends this refresh's frame to `out`; false when nothing visible changed since the last one
+  // drawn.
   bool Refresh(const pc::emulated::Machine& machine, std::string& out);
 
   // The terminal's picture is lost (resized, given back for a while): redraw it all next time.

@@ -50,6 +50,7 @@ void TerminalDevice::EnterRawMode() {
   raw.c_cc[VTIME] = 0;
   // Keys typed before the start stay: they are the first keys of the run.
   if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
+    if (errno == EIO) throw TerminalGone{errno};  // hung up
     throw std::system_error(errno, std::generic_category(), "setting the terminal's modes");
   }
   raw_ = true;

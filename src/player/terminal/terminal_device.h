@@ -33,6 +33,7 @@ class TerminalDevice {
   Size size() const;
 
   // Raw input (no echo, no line editing, no signals from keys), reads that return at once.
+  // Throws TerminalGone after a hang-up.
   void EnterRawMode();
   // The modes as they were found; does nothing when they already are. Never throws.
   void RestoreModes();

@@ -158,6 +158,12 @@ class TerminalPlayer {
   }
 
   [[noreturn]] void LoseTerminal() {
+    // A SIGHUP may come with the terminal still there (kill -HUP): give it back as it was.
+    try {
+      device_.Write(
+          EmergencyFarewell(screen_ ? screen_->writer().mode() : DrawingMode::TrueColour));
+    } catch (const TerminalGone&) {
+    }
     signals_.reset();
     device_.RestoreModes();
     SignalWatch::DieBy(SIGHUP);

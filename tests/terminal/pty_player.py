@@ -1,0 +1,151 @@
+"""Runs a program in a real pseudo-terminal read back by pyte, a terminal emulator."""
+
+import fcntl
+import os
+import re
+import select
+import signal
+import struct
+import subprocess
+import termios
+import time
+
+import pyte
+
+SYNC_END = b"\x1b[?2026l"
+
+
+class PtyRun:
+    """One run of `argv` with a pseudo-terminal of `columns` x `rows` as its controlling terminal.
+
+    Everything the program sends is kept in `output` and fed to a pyte screen; the primary device
+    attributes request is answered as a VT220 would, and XTVERSION with `version` when given.
+    """
+
+    def __init__(self, argv, columns=80, rows=25, env=None, stdout=None, version=None,
+                 answer_queries=True, preexec=None):
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        self.slave_name = os.ttyname(self.slave)
+        self.screen = pyte.Screen(columns, rows)
+        self.stream = pyte.ByteStream(self.screen)
+        self.output = bytearray()
+        self.version = version
+        self.answer_queries = answer_queries
+        self.modes_before = self.stty()
+        environment = dict(os.environ if env is None else env)
+        environment.setdefault("TERM", "xterm-256color")
+        slave = self.slave
+
+        def controlling_terminal():
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+            if preexec is not None:
+                preexec()
+
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(
+            argv, stdin=self.slave, stdout=stdout if stdout is not None else self.slave,
+            stderr=subprocess.PIPE, env=environment, start_new_session=True,
+            preexec_fn=controlling_terminal, close_fds=True)
+        self.first_output = None
+        self.stderr = b""
+
+    def stty(self):
+        """The pseudo-terminal's modes as `stty -g` prints them."""
+        return subprocess.run(["stty", "-g"], stdin=self.slave, capture_output=True,
+                              check=True, text=True).stdout.strip()
+
+    def _answer(self, data):
+        if not self.answer_queries:
+            return
+        if b"\x1b[>0q" in data and self.version is not None:
+            os.write(self.master, b"\x1bP>|" + self.version.encode() + b"\x1b\\")
+        if b"\x1b[c" in data:
+            os.write(self.master, b"\x1b[?62;22c")
+
+    def pump(self, seconds):
+        """Reads what the program sends for `seconds`, or until it has ended and sent all."""
+        deadline = time.monotonic() + seconds
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return
+            ready, _, _ = select.select([self.master], [], [], min(left, 0.05))
+            if ready:
+                try:
+                    data = os.read(self.master, 65536)
+                except OSError:
+                    data = b""
+                if data:
+                    if self.first_output is None:
+                        self.first_output = time.monotonic()
+                    self.output += data
+                    self.stream.feed(data)
+                    self._answer(data)
+                    continue
+            if self.process.poll() is not None and not ready:
+                return
+
+    def pump_until(self, predicate, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.pump(0.05)
+            if predicate():
+                return True
+        return predicate()
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def resize(self, columns, rows):
+        """Resizes the terminal as a window would; the kernel sends SIGWINCH."""
+        self.pump(0)
+        self.screen.resize(rows, columns)
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+
+    def hang_up(self):
+        """Closes the terminal's far side, as a closed window or a dropped line does."""
+        os.close(self.master)
+        self.master = None
+
+    def signal(self, number):
+        self.process.send_signal(number)
+
+    def wait(self, timeout=30):
+        """Waits for the end, reading all output; returns the exit status."""
+        deadline = time.monotonic() + timeout
+        while self.process.poll() is None and time.monotonic() < deadline:
+            self.pump(0.1)
+        if self.process.poll() is None:
+            self.process.kill()
+            raise AssertionError("the program did not end in time")
+        self.pump(0.2)
+        self.stderr = self.process.stderr.read()
+        return self.process.returncode
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.process.stderr.close()
+        if self.master is not None:
+            os.close(self.master)
+        os.close(self.slave)
+
+    # --- What the screen shows.
+    def row_text(self, row, start=0, count=None):
+        line = self.screen.buffer[row]
+        end = self.screen.columns if count is None else start + count
+        return "".join(line[c].data for c in range(start, end))
+
+    def cell(self, row, column):
+        return self.screen.buffer[row][column]
+
+
+def palette_sequences(output):
+    """(index, "rr/gg/bb") for every OSC 4 sent, and the index lists of every OSC 104."""
+    sets = [(int(m.group(1)), m.group(2).decode())
+            for m in re.finditer(rb"\x1b\]4;(\d+);rgb:([0-9a-f/]+)(?:\x07|\x1b\\)", output)]
+    resets = [[int(i) for i in m.group(1).decode().split(";") if i]
+              for m in re.finditer(rb"\x1b\]104((?:;\d+)*)(?:\x07|\x1b\\)", output)]
+    return sets, resets

@@ -1,0 +1,61 @@
+// Prints what the terminal player shows at an emulated moment, worked out on the emulated PC
+// alone: how many frames the player has drawn by then, and the cells of the last one with the
+// colours as the drawing mode names them. The pseudo-terminal tests hold the real player to it.
+//
+//   screen_at SECONDS ESC_AFTER_SECONDS truecolor|256|palette
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "player/intro_program.h"
+#include "player/terminal/colour_codes.h"
+#include "player/terminal/cp437.h"
+#include "player/terminal/key_decoder.h"
+#include "player/terminal/screen_updater.h"
+
+using namespace player::terminal;
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fputs("usage: screen_at SECONDS ESC_AFTER_SECONDS truecolor|256|palette\n", stderr);
+    return 2;
+  }
+  const double seconds = std::atof(argv[1]);
+  const double escAfter = std::atof(argv[2]);
+  const DrawingMode mode = std::strcmp(argv[3], "256") == 0       ? DrawingMode::Colours256
+                           : std::strcmp(argv[3], "palette") == 0 ? DrawingMode::Palette
+                                                                  : DrawingMode::TrueColour;
+  pc::emulated::Machine machine;
+  machine.SetTracing(false);
+  machine.ScheduleKey(machine.CycleAtSeconds(escAfter), bios_key::Escape);
+  machine.SetTimeLimit(machine.CycleAtSeconds(seconds));
+  ScreenUpdater updater(mode);
+  int frames = 0;
+  std::string sink;
+  machine.SetRefreshObserver([&](pc::emulated::Machine& m) {
+    sink.clear();
+    if (updater.Refresh(m, sink)) ++frames;
+  });
+  try {
+    player::RunIntro(machine);
+  } catch (const pc::emulated::TimeLimitReached&) {
+  }
+  const TextScreen& screen = updater.lastDrawn();
+  std::printf("{\"frames\": %d, \"cursor\": [%d, %d, %d], \"cells\": [", frames,
+              screen.cursorVisible ? 1 : 0, screen.cursorRow, screen.cursorColumn);
+  for (std::size_t i = 0; i < screen.cells.size(); ++i) {
+    const ScreenCell& cell = screen.cells[i];
+    std::printf("%s[%u, %u, %u]", i == 0 ? "" : ", ",
+                static_cast<unsigned>(Cp437ToUnicode(cell.character)),
+                CodeOf(mode, cell.foreground, screen.colours[cell.foreground]) & 0xFFFFFF,
+                CodeOf(mode, cell.background, screen.colours[cell.background]) & 0xFFFFFF);
+  }
+  std::printf("], \"colours\": [");
+  for (int k = 0; k < 16; ++k) {
+    const Rgb& c = screen.colours[k];
+    std::printf("%s\"%02x/%02x/%02x\"", k == 0 ? "" : ", ", c.red, c.green, c.blue);
+  }
+  std::printf("]}\n");
+  return 0;
+}

@@ -1,0 +1,335 @@
+"""The terminal player in a real pseudo-terminal, read back by pyte.
+
+INTRO and SCREEN_AT name the player and the helper that works out on the emulated PC alone what
+the player must show at an emulated moment.
+"""
+
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+
+try:
+    import pyte
+    import pyte.graphics
+except ImportError:
+    print("skipped: python3-pyte is not installed (apt-get install python3-pyte)")
+    sys.exit(77)
+
+from pty_player import SYNC_END, PtyRun, palette_sequences
+
+INTRO = os.environ.get("INTRO", "intro")
+SCREEN_AT = os.environ.get("SCREEN_AT", "screen_at")
+# An environment that names no terminal, so the tests choose what the player is told.
+PLAIN_ENV = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color"}
+
+CLOSING = ["and god created the earth, saw that it sucked and said 'what the heck,",
+           "let's have some more booze ...", "", "beyond cool - kwy'95"]
+BLANKS = {" ", "\u00a0"}
+
+
+def start(args, env=None, **kw):
+    return PtyRun([INTRO] + args, env=PLAIN_ENV if env is None else env, **kw)
+
+
+def colour_name(mode, code):
+    """A colour as pyte shows it."""
+    return pyte.graphics.FG_BG_256[code] if mode == "256" else "%06x" % code
+
+
+def expected_screen(seconds, esc_after, mode):
+    out = subprocess.run([SCREEN_AT, str(seconds), str(esc_after), mode], check=True,
+                         capture_output=True, text=True).stdout
+    return json.loads(out)
+
+
+def screen_after_frames(output, frames, columns=80, rows=25):
+    """A fresh terminal fed the player's output up to the end of its `frames`-th frame."""
+    end = 0
+    for _ in range(frames):
+        end = output.index(SYNC_END, end) + len(SYNC_END)
+    screen = pyte.Screen(columns, rows)
+    pyte.ByteStream(screen).feed(bytes(output[:end]))
+    return screen
+
+
+class Finished:
+    """A run to its end, with the terminal's modes before and after."""
+
+    def __init__(self, run, timeout=30):
+        self.run = run
+        self.status = run.wait(timeout)
+        self.modes_after = run.stty()
+        run.close()
+
+
+class PlayerTestCase(unittest.TestCase):
+    def assertModesRestored(self, finished):
+        self.assertEqual(finished.modes_after, finished.run.modes_before,
+                         "stty -g differs after the run")
+
+    def assertClosingMessage(self, screen, mode):
+        blue = colour_name(mode, 0x1414A2 if mode != "256" else 19)
+        black = colour_name(mode, 0 if mode != "256" else 16)
+        for row in range(25):
+            text = "".join(screen.buffer[row][c].data for c in range(80))
+            want = CLOSING[row] if row < len(CLOSING) else ""
+            self.assertEqual(text.rstrip(), want, "row %d" % row)
+            for column in range(80):
+                cell = screen.buffer[row][column]
+                self.assertEqual(cell.bg, black, "background at %d,%d" % (row, column))
+                if cell.data not in BLANKS:
+                    self.assertEqual(cell.fg, blue, "text colour at %d,%d" % (row, column))
+        self.assertEqual((screen.cursor.y, screen.cursor.x), (4, 0))
+        self.assertFalse(screen.cursor.hidden)
+
+
+class KnownMomentsTest(PlayerTestCase):
+    """Glyphs and colours at known emulated times, and the closing screen, in each mode."""
+
+    def check_mode(self, mode):
+        esc_after = 1.5
+        with tempfile.TemporaryFile() as stdout:
+            finished = Finished(start(["--colors", mode, "--esc-after", str(esc_after)],
+                                      stdout=stdout))
+            stdout.seek(0)
+            self.assertEqual(stdout.read(), b"", "standard output carries only the report line")
+        self.assertEqual(finished.status, 0, finished.run.stderr)
+        self.assertModesRestored(finished)
+        output = finished.run.output
+        for seconds in (0.05, 0.2, 1.0, 1.4):  # start, fade-in, glow twice
+            expected = expected_screen(seconds, esc_after, mode)
+            screen = screen_after_frames(output, expected["frames"])
+            for index, (glyph, fg, bg) in enumerate(expected["cells"]):
+                row, column = divmod(index, 80)
+                cell = screen.buffer[row][column]
+                where = "%s at %.2f s, %d,%d" % (mode, seconds, row, column)
+                self.assertEqual(cell.data, chr(glyph), where)
+                if chr(glyph) not in BLANKS:
+                    self.assertEqual(cell.fg, colour_name(mode, fg), where)
+                if glyph != 0x2588:
+                    self.assertEqual(cell.bg, colour_name(mode, bg), where)
+        self.assertClosingMessage(finished.run.screen, mode)
+
+    def test_truecolor(self):
+        self.check_mode("truecolor")
+
+    def test_256_colours(self):
+        self.check_mode("256")
+
+
+class PaletteModeTest(PlayerTestCase):
+    def test_final_screen_in_24_bit_and_every_index_reset(self):
+        finished = Finished(start(["--colors", "palette", "--esc-after", "1"]))
+        self.assertEqual(finished.status, 0)
+        self.assertModesRestored(finished)
+        sets, resets = palette_sequences(finished.run.output)
+        self.assertTrue(sets, "palette mode sends OSC 4")
+        self.assertEqual(len(resets), 1)
+        self.assertEqual(set(resets[0]), {index for index, _ in sets})
+        output = bytes(finished.run.output)
+        self.assertGreater(output.rindex(b"\x1b]104"), output.rindex(b"\x1b]4;"))
+        self.assertClosingMessage(finished.run.screen, "truecolor")
+
+    def test_glow_changes_only_the_two_glowing_colours(self):
+        # Between the fade-in and ESC nothing but colours 1 and 8 changes.
+        finished = Finished(start(["--colors", "palette", "--esc-after", "1.5"]))
+        expected_glow_start = expected_screen(0.45, 1.5, "palette")["frames"]
+        expected_glow_end = expected_screen(1.5, 1.5, "palette")["frames"]
+        output = bytes(finished.run.output)
+        frames = output.split(SYNC_END)
+        glow = b"".join(frames[expected_glow_start:expected_glow_end])
+        sets, _ = palette_sequences(glow)
+        self.assertTrue(sets)
+        self.assertEqual({index for index, _ in sets}, {1, 8})
+        self.assertNotIn(b"\x1b[38", glow)
+
+
+class BreakAndSignalsTest(PlayerTestCase):
+    def interrupted(self, number, args=(), **kw):
+        run = start(list(args), **kw)
+        run.pump(1.0)  # into the glow
+        run.signal(number)
+        return Finished(run)
+
+    def test_sigint_during_the_glow_is_ctrl_break(self):
+        finished = self.interrupted(signal.SIGINT, ["--colors", "truecolor"])
+        self.assertEqual(finished.status, 255)
+        self.assertModesRestored(finished)
+        screen = finished.run.screen
+        self.assertEqual(screen.buffer[0][0].data + screen.buffer[0][1].data, "^C")
+        self.assertEqual((screen.cursor.y, screen.cursor.x), (1, 0))
+        self.assertFalse(screen.cursor.hidden, "the terminal's cursor comes back")
+
+    def test_sigterm_is_ctrl_break_too(self):
+        finished = self.interrupted(signal.SIGTERM, ["--colors", "256"])
+        self.assertEqual(finished.status, 255)
+        self.assertModesRestored(finished)
+        self.assertEqual(finished.run.row_text(0, 0, 2), "^C")
+
+    def test_sighup_restores_and_ends_by_the_signal(self):
+        finished = self.interrupted(signal.SIGHUP, ["--colors", "palette"])
+        self.assertEqual(finished.status, -signal.SIGHUP)
+        self.assertModesRestored(finished)
+        self.assertFalse(finished.run.screen.cursor.hidden)
+        sets, resets = palette_sequences(finished.run.output)
+        self.assertTrue(resets and set(resets[-1]) >= {i for i, _ in sets})
+
+    def test_a_crash_restores_and_ends_by_the_signal(self):
+        finished = self.interrupted(signal.SIGQUIT, ["--colors", "palette"])
+        self.assertEqual(finished.status, -signal.SIGQUIT)
+        self.assertModesRestored(finished)
+        self.assertFalse(finished.run.screen.cursor.hidden)
+        sets, resets = palette_sequences(finished.run.output)
+        self.assertTrue(resets and set(resets[-1]) >= {i for i, _ in sets})
+
+    def test_hang_up_seen_as_a_write_error(self):
+        # With SIGHUP ignored, only the failing write tells the player its terminal has gone.
+        run = start(["--colors", "truecolor"],
+                    preexec=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+        run.pump(0.8)
+        run.hang_up()
+        try:
+            status = run.process.wait(10)
+        finally:
+            run.close()
+        self.assertEqual(status, -signal.SIGHUP)
+
+    def test_stop_and_continue_give_the_terminal_back_and_redraw(self):
+        run = start(["--colors", "truecolor", "--esc-after", "2"])
+        run.pump(0.8)
+        run.signal(signal.SIGTSTP)
+        self.assertTrue(run.pump_until(lambda: process_state(run.process.pid) == "T", 5))
+        self.assertEqual(run.stty(), run.modes_before, "modes given back while stopped")
+        self.assertFalse(run.screen.cursor.hidden)
+        before = len(run.output)
+        run.signal(signal.SIGCONT)
+        finished = Finished(run)
+        self.assertEqual(finished.status, 0)
+        self.assertIn(b"\x1b[2J", bytes(run.output[before:]), "redrawn after continuing")
+        self.assertModesRestored(finished)
+        self.assertClosingMessage(run.screen, "truecolor")
+
+
+def process_state(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return "?"
+
+
+class KeysTest(PlayerTestCase):
+    def test_escape_typed_ends_the_glow(self):
+        run = start(["--colors", "truecolor"])
+        run.pump(1.0)
+        run.type(b"\x1b")
+        finished = Finished(run)
+        self.assertEqual(finished.status, 0)
+        self.assertModesRestored(finished)
+        self.assertClosingMessage(run.screen, "truecolor")
+
+    def test_ctrl_c_and_escape_sequences_do_not_end_it(self):
+        run = start(["--colors", "truecolor"])
+        run.pump(0.8)
+        run.type(b"\x03")
+        run.type(b"\x1b[A\x1bOP")
+        run.type(b"\x1b[1;5")  # a sequence split across reads
+        run.pump(0.01)
+        run.type(b"C")
+        run.pump(0.8)
+        self.assertIsNone(run.process.poll(), "still in the glow")
+        run.type(b"\x1b")
+        finished = Finished(run)
+        self.assertEqual(finished.status, 0)
+        self.assertClosingMessage(run.screen, "truecolor")
+
+
+class ResizeTest(PlayerTestCase):
+    def test_a_resize_redraws_the_whole_screen(self):
+        run = start(["--colors", "truecolor", "--esc-after", "1.5"])
+        run.pump(0.8)
+        before = len(run.output)
+        run.resize(100, 30)
+        finished = Finished(run)
+        self.assertEqual(finished.status, 0)
+        self.assertIn(b"\x1b[2J", bytes(run.output[before:]))
+        screen = pyte.Screen(100, 30)
+        pyte.ByteStream(screen).feed(bytes(run.output[before:]))
+        self.assertEqual(screen.display[0].rstrip(), CLOSING[0])
+        self.assertEqual(screen.display[3].rstrip(), CLOSING[3])
+
+
+class TimingTest(PlayerTestCase):
+    def test_the_same_keys_at_the_same_emulated_times_give_the_same_output(self):
+        outputs = []
+        for _ in range(2):
+            finished = Finished(start(["--colors", "truecolor", "--speed", "4",
+                                       "--esc-after", "0.3"]))
+            self.assertEqual(finished.status, 0)
+            outputs.append(bytes(finished.run.output))
+        self.assertEqual(outputs[0], outputs[1])
+
+
+class ModeChoiceTest(PlayerTestCase):
+    def output_with(self, env_extra, version=None):
+        env = dict(PLAIN_ENV, **env_extra)
+        finished = Finished(start(["--speed", "8", "--esc-after", "0.05"], env=env,
+                                  version=version))
+        self.assertEqual(finished.status, 0)
+        self.assertModesRestored(finished)
+        return bytes(finished.run.output)
+
+    def test_identified_terminals_get_palette_mode(self):
+        self.assertIn(b"\x1b]4;", self.output_with({"XTERM_VERSION": "XTerm(390)"}))
+        self.assertIn(b"\x1b]4;", self.output_with({}, version="XTerm(390)"))
+
+    def test_others_get_24_bit_or_256_colours(self):
+        inside_tmux = self.output_with({"XTERM_VERSION": "XTerm(390)", "TMUX": "/tmp/t,1,0",
+                                        "COLORTERM": "truecolor"})
+        self.assertNotIn(b"\x1b]4;", inside_tmux)
+        self.assertIn(b"\x1b[38;2;", inside_tmux)
+        unknown = self.output_with({})
+        self.assertNotIn(b"\x1b]4;", unknown)
+        self.assertIn(b"\x1b[38;5;", unknown)
+
+
+class BadEnvironmentTest(PlayerTestCase):
+    def refused(self, args=(), columns=80, rows=25, env=None):
+        finished = Finished(start(list(args), columns=columns, rows=rows, env=env))
+        self.assertNotEqual(finished.status, 0)
+        self.assertEqual(finished.run.output, b"", "the terminal is not touched")
+        self.assertModesRestored(finished)
+        lines = finished.run.stderr.decode().splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertTrue(lines[0].startswith("intro: "), lines)
+        return lines[0]
+
+    def test_too_small_a_terminal(self):
+        self.assertIn("80x25", self.refused(columns=79))
+        self.assertIn("80x25", self.refused(rows=24))
+
+    def test_unknown_option(self):
+        self.assertIn("--bogus", self.refused(["--bogus"]))
+
+    def test_a_terminal_that_cannot_draw(self):
+        self.assertIn("TERM", self.refused(env=dict(PLAIN_ENV, TERM="dumb")))
+
+    def test_no_terminal_at_all(self):
+        result = subprocess.run([INTRO], stdin=subprocess.DEVNULL, capture_output=True,
+                                start_new_session=True, env=PLAIN_ENV, timeout=10)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, b"")
+        lines = result.stderr.decode().splitlines()
+        self.assertEqual(len(lines), 1)
+        self.assertIn("no terminal", lines[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
