@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Shows the title art of src/picture/title_art.h while drawing it.
+
+  tools/render_picture.py --png out.png   720x400 picture in the intro's final colours
+  tools/render_picture.py --ansi          the art in 24-bit colour on the terminal
+
+Reads the art straight from the header, so it shows the drawing as it is now, before a build.
+"""
+import argparse
+import gzip
+import pathlib
+import re
+import struct
+import sys
+import zlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+ART = ROOT / "src" / "picture" / "title_art.h"
+FONT = pathlib.Path("/usr/share/consolefonts/default8x16.psf.gz")
+
+ATTRIBUTES = {"b": 0x01, "g": 0x08, "w": 0x0F, "t": 0x18, "r": 0x04}
+# The colours the picture ends its fade-in with, as 6-bit DAC values.
+TEXT_COLOURS = {0: (0, 0, 0), 1: (5, 5, 40), 4: (42, 0, 0), 8: (20, 20, 20), 15: (63, 63, 63)}
+
+
+def framed_lines(text):
+    return [line[1:-1] for line in text.splitlines() if line.startswith("|") and line.endswith("|")]
+
+
+def read_art(path):
+    source = path.read_text(encoding="utf-8")
+    glyph_block = re.search(r'TitleArt\[\] = u8R"\((.*?)\)"', source, re.S).group(1)
+    attribute_block = re.search(r'TitleAttributes\[\] = R"\((.*?)\)"', source, re.S).group(1)
+    glyphs = framed_lines(glyph_block)
+    attributes = [[ATTRIBUTES[a] for a in line] for line in framed_lines(attribute_block)]
+    return glyphs, attributes
+
+
+def rgb(colour):
+    return tuple((v << 2) | (v >> 4) for v in TEXT_COLOURS.get(colour, (63, 0, 63)))
+
+
+def load_font():
+    data = gzip.open(FONT).read()
+    height = data[3]
+    glyphs = [data[4 + i * height : 4 + (i + 1) * height] for i in range(256)]
+    table = {}
+    at, index = 4 + 256 * height, 0
+    while at + 1 < len(data) and index < 256:
+        (value,) = struct.unpack_from("<H", data, at)
+        at += 2
+        if value == 0xFFFF:
+            index += 1
+        elif value != 0xFFFE:
+            table.setdefault(chr(value), index)
+    return glyphs, table
+
+
+def write_png(path, width, height, pixels):
+    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in pixels)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+    pathlib.Path(path).write_bytes(png + chunk(b"IEND", b""))
+
+
+def render_png(glyphs, attributes, path):
+    font, table = load_font()
+    pixels = [[(0, 0, 0)] * 720 for _ in range(400)]
+    for row, (line, attrs) in enumerate(zip(glyphs, attributes)):
+        for column, (glyph, attribute) in enumerate(zip(line, attrs)):
+            index = table.get(glyph, ord("?"))
+            fore, back = rgb(attribute & 15), rgb((attribute >> 4) & 7)
+            for y in range(16):
+                bits = font[index][y]
+                for x in range(9):
+                    lit = bits >> (7 - x) & 1 if x < 8 else (bits & 1 if 0xC0 <= index <= 0xDF else 0)
+                    pixels[row * 16 + y][column * 9 + x] = fore if lit else back
+    write_png(path, 720, 400, pixels)
+
+
+def render_ansi(glyphs, attributes):
+    out = []
+    for line, attrs in zip(glyphs, attributes):
+        for glyph, attribute in zip(line, attrs):
+            f, b = rgb(attribute & 15), rgb((attribute >> 4) & 7)
+            out.append(f"\x1b[38;2;{f[0]};{f[1]};{f[2]}m\x1b[48;2;{b[0]};{b[1]};{b[2]}m{glyph}")
+        out.append("\x1b[0m\n")
+    sys.stdout.write("".join(out))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--art", type=pathlib.Path, default=ART)
+    parser.add_argument("--png", help="write the picture to this PNG file")
+    parser.add_argument("--ansi", action="store_true", help="print the picture in 24-bit colour")
+    args = parser.parse_args()
+    glyphs, attributes = read_art(args.art)
+    if len(glyphs) != 25 or len(attributes) != 25:
+        sys.exit(f"render_picture: {args.art} does not hold 25 framed lines of art and attributes")
+    if not args.png and not args.ansi:
+        args.ansi = True
+    if args.png:
+        render_png(glyphs, attributes, args.png)
+    if args.ansi:
+        render_ansi(glyphs, attributes)
+
+
+if __name__ == "__main__":
+    main()
