@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     sink.clear();
     if (updater.Refresh(m, sink)) ++frames;
   });
+  if (updater.Refresh(machine, sink)) ++frames;  // as the player draws the machine switched on
   try {
     player::RunIntro(machine);
   } catch (const pc::emulated::TimeLimitReached&) {

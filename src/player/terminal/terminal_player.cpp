@@ -66,6 +66,9 @@ class TerminalPlayer {
                                                EmergencyFarewell(mode));
       PrepareMachine();
       pacer_.Restart();
+      // The monitor shows the machine as it is switched on, before the first refresh.
+      frame_.clear();
+      if (screen_->Refresh(machine_, frame_)) device_.Write(frame_);
       const std::uint8_t status = RunIntro(machine_);
       pacer_.SleepUntil(machine_.seconds());
       Finish();

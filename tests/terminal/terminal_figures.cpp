@@ -1,0 +1,142 @@
+// Prints what the terminal player costs: bytes sent per glow frame and per fade level in each
+// drawing mode against a plain full redraw (every cell with its own 24-bit colour sequence), and
+// host processor time per emulated second of glow for emulating, sampling and drawing.
+//
+//   terminal_figures [GLOW_SECONDS]
+#include <time.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "player/intro_program.h"
+#include "player/terminal/colour_codes.h"
+#include "player/terminal/cp437.h"
+#include "player/terminal/key_decoder.h"
+#include "player/terminal/screen_updater.h"
+
+using namespace player::terminal;
+using pc::emulated::Machine;
+
+namespace {
+
+constexpr std::uint64_t FadeInLevels = 21;
+constexpr std::uint64_t FadeOutLevels = 20;
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// Every cell with its own colour sequence, a cursor move per row: what a player that keeps
+// nothing would send.
+std::size_t PlainFullRedraw(const TextScreen& screen) {
+  std::string out = "\x1b[?2026h";
+  for (int r = 0; r < screen.rows; ++r) {
+    out += "\x1b[";
+    AppendNumber(out, static_cast<unsigned>(r + 1));
+    out += "H";
+    for (int c = 0; c < screen.columns; ++c) {
+      const ScreenCell& cell = screen.At(r, c);
+      out += "\x1b[";
+      AppendForeground(out, DrawingMode::TrueColour,
+                       CodeOf(DrawingMode::TrueColour, 0, screen.colours[cell.foreground]));
+      out += ';';
+      AppendBackground(out, DrawingMode::TrueColour,
+                       CodeOf(DrawingMode::TrueColour, 0, screen.colours[cell.background]));
+      out += 'm';
+      out += Cp437Utf8(cell.character);
+    }
+  }
+  out += "\x1b[?2026l";
+  return out.size();
+}
+
+struct Figures {
+  std::uint64_t glowFrames = 0;
+  double glowBytesPerFrame = 0;
+  std::uint64_t glowBytesMostInAFrame = 0;
+  double fadeInBytesPerLevel = 0;
+  double fadeOutBytesPerLevel = 0;
+  std::size_t plainRedraw = 0;
+  double cpuPerEmulatedGlowSecond = 0;
+  std::uint64_t totalBytes = 0;
+};
+
+Figures Measure(DrawingMode mode, double glowSeconds) {
+  Machine machine;
+  machine.SetTracing(false);
+  const double glowStart = 0.39;  // where the fade-in ends at the default speed
+  machine.ScheduleKey(machine.CycleAtSeconds(glowStart + glowSeconds), bios_key::Escape);
+  ScreenUpdater updater(mode);
+  std::map<std::uint64_t, std::uint64_t> bytesByPause;
+  std::string out;
+  std::size_t plain = 0;
+  std::vector<double> cpuAtPause(1, 0), secondsAtPause(1, 0);  // indexed by pause number
+  // A refresh can land in the next frame's DAC writes before its pause: that frame's bytes.
+  std::array<pc::emulated::DacColour, 256> dacAtPause{};
+  machine.SetPauseObserver([&](Machine& m, std::uint64_t) {
+    cpuAtPause.push_back(CpuSeconds());
+    secondsAtPause.push_back(m.seconds());
+    dacAtPause = m.dac().Registers();
+  });
+  machine.SetRefreshObserver([&](Machine& m) {
+    out.clear();
+    updater.Refresh(m, out);
+    const bool nextFrameBegun = m.dac().Registers() != dacAtPause;
+    bytesByPause[m.pauseCount() + (nextFrameBegun ? 1 : 0)] += out.size();
+    if (plain == 0 && m.pauseCount() > FadeInLevels + 10) plain = PlainFullRedraw(SampleScreen(m));
+  });
+  player::RunIntro(machine);
+  out.clear();
+  updater.Finish(machine, out);
+  bytesByPause[machine.pauseCount()] += out.size();
+
+  Figures f;
+  const std::uint64_t pauses = machine.pauseCount();
+  f.glowFrames = pauses - FadeInLevels - FadeOutLevels - FadeInLevels;
+  const std::uint64_t glowFirst = FadeInLevels + 1, glowLast = FadeInLevels + f.glowFrames;
+  std::uint64_t glow = 0, fadeIn = 0, fadeOut = 0;
+  for (const auto& [pause, bytes] : bytesByPause) {
+    f.totalBytes += bytes;
+    if (pause >= 1 && pause <= FadeInLevels) fadeIn += bytes;
+    // The first glow frame still carries the fade's last level; the last one ESC's.
+    if (pause > glowFirst && pause < glowLast) {
+      glow += bytes;
+      f.glowBytesMostInAFrame = std::max(f.glowBytesMostInAFrame, bytes);
+    }
+    if (pause > glowLast && pause <= glowLast + FadeOutLevels) fadeOut += bytes;
+  }
+  f.glowBytesPerFrame = static_cast<double>(glow) / static_cast<double>(f.glowFrames - 2);
+  f.fadeInBytesPerLevel = static_cast<double>(fadeIn) / FadeInLevels;
+  f.fadeOutBytesPerLevel = static_cast<double>(fadeOut) / FadeOutLevels;
+  f.plainRedraw = plain;
+  // From the first glow frame to the first level of the fade-out.
+  f.cpuPerEmulatedGlowSecond = (cpuAtPause[glowLast + 1] - cpuAtPause[glowFirst]) /
+                               (secondsAtPause[glowLast + 1] - secondsAtPause[glowFirst]);
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double glowSeconds = argc > 1 ? std::atof(argv[1]) : 60;
+  std::printf("glow of %.0f emulated seconds, default processor (33 MHz)\n", glowSeconds);
+  std::printf("%-10s %9s %9s %10s %10s %12s %9s %12s\n", "mode", "glow B/f", "glow max",
+              "fade-in B", "fade-out B", "plain redraw", "glow/plain", "CPU/emul s");
+  for (const DrawingMode mode :
+       {DrawingMode::Palette, DrawingMode::TrueColour, DrawingMode::Colours256}) {
+    const Figures f = Measure(mode, glowSeconds);
+    std::printf("%-10s %9.1f %9llu %10.1f %10.1f %12zu %8.1f%% %10.2f ms\n", DrawingModeName(mode),
+                f.glowBytesPerFrame, static_cast<unsigned long long>(f.glowBytesMostInAFrame),
+                f.fadeInBytesPerLevel, f.fadeOutBytesPerLevel, f.plainRedraw,
+                100.0 * f.glowBytesPerFrame / static_cast<double>(f.plainRedraw),
+                1000.0 * f.cpuPerEmulatedGlowSecond);
+  }
+  return 0;
+}
