@@ -1,0 +1,59 @@
+#include "player/pixels/capture.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "player/pixels/atomic_file.h"
+#include "player/pixels/png_output.h"
+#include "player/pixels/screen_capture.h"
+
+namespace player {
+
+namespace {
+
+constexpr std::uint16_t EscapeKey = 0x011B;
+
+pc::emulated::CpuFigures FiguresAtSpeed(double speed) {
+  pc::emulated::CpuFigures figures;
+  figures.clockHz =
+      static_cast<std::uint64_t>(std::llround(static_cast<double>(figures.clockHz) * speed));
+  return figures;
+}
+
+bool EndsWith(const std::string& text, const std::string& ending) {
+  return text.size() >= ending.size() &&
+         text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+}  // namespace
+
+int Capture(const Options& options) {
+  using namespace player::pixels;
+  try {
+    const Font font =
+        LoadTextModeFont(options.fontPath.empty() ? DefaultFontPath : options.fontPath);
+    pc::emulated::Machine machine(FiguresAtSpeed(options.speed));
+    machine.SetTracing(false);
+    machine.SetStandardOutputSink(
+        [](char c) { [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, &c, 1); });
+    machine.ScheduleKey(
+        machine.CycleAtSeconds(options.escAfterSeconds.value_or(DefaultCaptureEscSeconds)),
+        EscapeKey);
+    if (EndsWith(options.capturePath, ".gif")) {
+      return CaptureGif(machine, font, options.capturePath, GifFinalHoldSeconds).status;
+    }
+    // Find out about an unwritable path before the run, not after it.
+    { AtomicFile probe(options.capturePath); }
+    WritePng(ScreenAt(machine, font, options.atSeconds), options.capturePath);
+    return 0;
+  } catch (const FontError& error) {
+    std::fprintf(stderr, "intro: %s\n", error.what());
+  } catch (const OutputError& error) {
+    std::fprintf(stderr, "intro: %s\n", error.what());
+  }
+  return 1;
+}
+
+}  // namespace player

@@ -1,0 +1,49 @@
+// What the emulated VGA shows at one moment, as plain values: the text cells with their colours
+// resolved to text colour numbers, the 16 text colours as the DAC holds them, and the cursor.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "display/emulated/machine.h"
+
+namespace player::pixels {
+
+struct ShownCell {
+  std::uint8_t character = ' ';  // code page 437
+  std::uint8_t foreground = 7;   // text colour 0-15
+  std::uint8_t background = 0;   // text colour 0-15
+  bool underline = false;        // the monochrome mode's underline attribute
+  friend bool operator==(const ShownCell&, const ShownCell&) = default;
+};
+
+struct DisplaySnapshot {
+  bool text = true;  // false: a graphics mode, shown as black
+  int columns = 80;
+  int rows = 25;
+  int characterHeight = 16;                           // scan lines per cell
+  std::vector<ShownCell> cells;                       // row by row
+  std::array<pc::emulated::DacColour, 16> colours{};  // 6-bit, per text colour
+  bool cursorVisible = false;
+  int cursorRow = 0;
+  int cursorColumn = 0;
+  int cursorStart = 0;  // scan lines within the cell, as the shape gives them
+  int cursorEnd = 0;
+
+  const ShownCell& At(int row, int column) const {
+    return cells[static_cast<std::size_t>(row) * columns + column];
+  }
+  friend bool operator==(const DisplaySnapshot&, const DisplaySnapshot&) = default;
+};
+
+// A text cell as the attribute byte shows it in a colour text mode: bit 7 blinks (and then the
+// foreground is taken as in the blink phase that shows it) or brightens the background.
+ShownCell ColourCell(std::uint8_t character, std::uint8_t attribute, bool blink);
+
+// The same in the monochrome mode: only black, normal, bright, reverse and underline.
+ShownCell MonochromeCell(std::uint8_t character, std::uint8_t attribute, bool blink);
+
+DisplaySnapshot TakeSnapshot(const pc::emulated::Machine& machine);
+
+}  // namespace player::pixels
