@@ -181,13 +181,14 @@ class BreakAndSignalsTest(PlayerTestCase):
         sets, resets = palette_sequences(finished.run.output)
         self.assertTrue(resets and set(resets[-1]) >= {i for i, _ in sets})
 
-    def test_a_crash_restores_and_ends_by_the_signal(self):
-        finished = self.interrupted(signal.SIGQUIT, ["--colors", "palette"])
-        self.assertEqual(finished.status, -signal.SIGQUIT)
-        self.assertModesRestored(finished)
-        self.assertFalse(finished.run.screen.cursor.hidden)
-        sets, resets = palette_sequences(finished.run.output)
-        self.assertTrue(resets and set(resets[-1]) >= {i for i, _ in sets})
+    def test_a_signal_that_ends_the_process_restores_first(self):
+        for number in (signal.SIGQUIT, signal.SIGUSR1, signal.SIGPIPE):
+            finished = self.interrupted(number, ["--colors", "palette"])
+            self.assertEqual(finished.status, -number)
+            self.assertModesRestored(finished)
+            self.assertFalse(finished.run.screen.cursor.hidden)
+            sets, resets = palette_sequences(finished.run.output)
+            self.assertTrue(resets and set(resets[-1]) >= {i for i, _ in sets})
 
     def test_hang_up_seen_as_a_write_error(self):
         # With SIGHUP ignored, only the failing write tells the player its terminal has gone.
@@ -245,6 +246,19 @@ class KeysTest(PlayerTestCase):
         run.type(b"C")
         run.pump(0.8)
         self.assertIsNone(run.process.poll(), "still in the glow")
+        run.type(b"\x1b")
+        finished = Finished(run)
+        self.assertEqual(finished.status, 0)
+        self.assertClosingMessage(run.screen, "truecolor")
+
+    def test_a_burst_fills_the_keyboard_buffer_and_the_rest_is_dropped(self):
+        # 15 cursor keys fill the BIOS's buffer; the ESC behind them is dropped as a BIOS drops
+        # it, so the glow goes on until another ESC comes.
+        run = start(["--colors", "truecolor"])
+        run.pump(0.8)
+        run.type(b"\x1b[A" * 15 + b"\x1b" + b"\x1b[B")
+        run.pump(2.0)
+        self.assertIsNone(run.process.poll(), "the ESC of the burst was dropped")
         run.type(b"\x1b")
         finished = Finished(run)
         self.assertEqual(finished.status, 0)

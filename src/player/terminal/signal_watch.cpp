@@ -11,7 +11,10 @@ namespace player::terminal {
 namespace {
 
 constexpr int NotedSignals[] = {SIGINT, SIGTERM, SIGWINCH, SIGHUP, SIGTSTP, SIGCONT};
-constexpr int FatalSignals[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every other signal whose default action ends the process.
+constexpr int FatalSignals[] = {SIGQUIT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,
+                                SIGTRAP, SIGSYS,  SIGPIPE,   SIGALRM, SIGUSR1, SIGUSR2,
+                                SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 constexpr int MaxSignal = 65;
 
 volatile sig_atomic_t breaks = 0;  // counted up by the handler only
@@ -26,9 +29,6 @@ int terminalFd = -1;
 termios terminalModes{};
 char farewellBytes[256];
 std::size_t farewellLength = 0;
-
-struct sigaction previous[MaxSignal];
-bool installed[MaxSignal];
 
 void OnNoted(int signal) {
   switch (signal) {
@@ -53,17 +53,19 @@ void OnNoted(int signal) {
   }
 }
 
+struct sigaction previous[MaxSignal];
+bool installed[MaxSignal];
+
 void OnFatal(int signal) {
   // Only async-signal-safe calls here: write, tcsetattr, sigaction, raise.
   if (terminalFd >= 0) {
     [[maybe_unused]] const ssize_t ignored = write(terminalFd, farewellBytes, farewellLength);
     tcsetattr(terminalFd, TCSANOW, &terminalModes);
   }
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  raise(signal);  // delivered with the default action once this handler returns
+  // On to whoever handled it before (a sanitizer's report, say), or its default action: the
+  // signal is raised again and delivered once this handler returns.
+  sigaction(signal, &previous[signal], nullptr);
+  raise(signal);
 }
 
 void Install(int signal, void (*handler)(int)) {

@@ -1,6 +1,7 @@
 // The signals a terminal player answers. SIGINT and SIGTERM are the Ctrl-Break key; SIGWINCH,
 // SIGHUP, SIGTSTP and SIGCONT are noted for the player's next step; a crash (SIGSEGV, SIGABRT, ...)
-// or SIGQUIT first gives the terminal back, then ends the process as the signal would have.
+// or any other signal that would end the process first gives the terminal back, then goes on to
+// the handler found at start or the default action.
 #pragma once
 
 #include <signal.h>
