@@ -9,8 +9,9 @@ namespace player {
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   CLI::App app{"Plays the intro on an emulated PC: in this terminal, in a window, or into a file."};
   app.option_defaults()->always_capture_default();
+  // Far outside this range the emulated clock rounds to nothing or overflows.
   app.add_option("--speed", options.speed, "emulated processor speed, 2 = twice as fast")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(0.01, 100.0));
   const std::map<std::string, ColourMode> colourModes = {{"auto", ColourMode::Auto},
                                                          {"palette", ColourMode::Palette},
                                                          {"truecolor", ColourMode::TrueColour},

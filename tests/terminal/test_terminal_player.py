@@ -332,6 +332,10 @@ class BadEnvironmentTest(PlayerTestCase):
     def test_unknown_option(self):
         self.assertIn("--bogus", self.refused(["--bogus"]))
 
+    def test_a_speed_the_clock_cannot_take(self):
+        self.assertIn("--speed", self.refused(["--speed", "0.000001"]))
+        self.assertIn("--speed", self.refused(["--speed", "1e30"]))
+
     def test_a_terminal_that_cannot_draw(self):
         self.assertIn("TERM", self.refused(env=dict(PLAIN_ENV, TERM="dumb")))
 
