@@ -10,26 +10,26 @@ namespace picture {
 
 // clang-format off
 inline constexpr char8_t TitleArt[] = u8R"(
-|       ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄    ▄▄▄▄▄             ▄▄▄▄▄▄▄▄▄▄▄▄▄ ▐▄▄▄▄▄▄▄▄▄▄▄▄▄    |
-|░░░░▒▒■████▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀    █████▓▒▒░░░░ ░░▒▓████▀▀▀▀▀▀▀████ ████▀▀▀▀▀▀▀▀▀▄▄▄ |
-|░░░░▒▒▓████▓▒░            ░░▒▓█████▓▒▒░░░░ ░░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
-|░░░░▒■▓████▓▒░            ░░▒▓█████▓▒▒░░░░ ░░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒■████|
-|░░░░▒▒▓████▓▒░            ░░▒▓█████▓▒▒░░░░ ░░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
-|░░░░▒▒▓████▓▒░            ░░▒▓█████▓▒▒░░░░ ░░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
-|░░░░▒▒▓████▄▄▄▄▄▄▄▄▄▄▄        █████▓▒▒░░░░ ░░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
-|░░░░▒▒▓████▀▀▀▀▀▀▀▀▀▀▀        █████▓▒▒░░░░ ░░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
-|░░░░▒▒▓████▓▒░            ░░▒▓█████▓▒▒░░░░ ░░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
-|░░░░▒▒▓████▓▒░            ░░▒▓█████▓▒▒░░░░ ░░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
-|░░░░▒▒▓████▓▒░            ░░▒▓█████▓▒▒░░░░ ░░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
-|░░░░▒▒▓████▓▒░            ░░▒▓█████▓▒▒░░░░ ░░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
-|░░░░▒▒▓████▓▒░            ░░▒▓█████▓▒▒░░░░ ░░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
-|░░░░▒▒▓████▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄   █████▄▄▄▄▄▄▄▄▄▄  ████▄▄▄▄▄▄▄████ ████▄▄▄▄▄▄▄▄▄▀▀▀ |
-|       ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀▀▀  ▀▀▀▀▀▀▀▀▀▀▀▀▀    |
-|          ░░▒▒▓▓▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄███ab█▄                    |
-|       ░░▒▒▓▓█████████████████████████████████████████████▀▀                    |
-|           ░▒▓█████▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀                       |
-|                ███▀  ▀▀▀▀▀▀▀▀▀▀■▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀■■                          |
-|               ██▀▀▀        sunlit four gravelworks                             |
+|       ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄     ▄▄▄▄▄             ▄▄▄▄▄▄▄▄▄▄▄▄▄ ▐▄▄▄▄▄▄▄▄▄▄▄▄▄    |
+|      ■████▀▀▀▀▀▀▀▀▀▀▀▀▀▀    ▓█████▓▒░░░    ░▒▓████▀▀▀▀▀▀▀████ ████▀▀▀▀▀▀▀▀▀▄▄▄ |
+|       ████▓▒░            ░░▒▓█████▓▒░░░░   ░▒▓████▓▒░  ░▒████ ████▓▒░    ▒▓████|
+|     ■ ████▓▒░            ░░▒▓█████▓▒░░░░   ░▒▓████▓▒░  ░▒████ ████▓▒░    ▒■████|
+|       ████▓▒░            ░░▒▓█████▓▒░░░░░  ░▒▓████▓▒░  ░▒████ ████▓▒░    ▒▓████|
+|   ░▒▒▓████▓▒░            ░░▒▓█████▓▒▒░░░░ ░░▒▓████▓▒░  ░▒████ ████▓▒░    ▒▓████|
+|░░░░▒▒▓████▄▄▄▄▄▄▄▄▄          █████▓▒░░░░░  ░▒▓████▓▒░  ░▒████ ████▓▒░    ▒▓████|
+| ░░░▒▒▓█████████████▓▒░     ▒▓█████▓▒░░░░   ░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
+|░░░░▒▒▓████▓▒░            ░░▒▓█████▓▒░░░    ░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
+|    ░▒▓████▓▒░            ░░▒▓█████▓▒░░░    ░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
+|       ████▓▒░            ░░▒▓█████▓▒░░     ░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
+|       ████▓▒░            ░░▒▓█████▓▒░░     ░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
+|       ████▓▒░            ░░▒▓█████▓▒░░     ░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
+|       ██████████████████▓▒░  █████▄▄▄▄▄▄▄▄▄   ████▄▄▄▄▄▄▄████ ████▄▄▄▄▄▄▄▄▄▀▀▀ |
+|       ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀      ▀▀▀▀▀▀▀▀▀▀▀▀▀     ▀▀▀▀▀▀▀▀▀▀▀▀▀  ▀▀▀▀▀▀▀▀▀▀▀▀▀    |
+|           ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄██el█▄                    |
+|      ░░░▒▓████████████████████████████████████████████████▀                    |
+|       ▀▀▀▀▀▀▀▀██████▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀                    |
+|               █████▀           ■ ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄ ■                          |
+|               ████▀        traced with nightshades                             |
 |              ■▀▀▀                                                              |
 |                       it's not like we need a baby boom.                       |
 |                   what i need is a BABE boom or a boomy babe                   |
@@ -38,29 +38,29 @@ inline constexpr char8_t TitleArt[] = u8R"(
 )";
 
 inline constexpr char TitleAttributes[] = R"(
-|brwwwwwggggbbbbbbbbbbbbbbbwwwwbbbbbwwwwwwwwwwwwwgggggggggggggwgggggbbbbbbbbbwwww|
-|gggggggggggbbbbbbbbbbbbbbbwwwwbbbbbbbbbbbbwbggggggggggggggggggwggggbbbbbbbbbbbbw|
-|ggggggggggggggwwwwwwwwwwwwgbbbbbbbbbbbbbbbwbggggggggggwwggggggwgggggggwwwwbbbbbb|
-|ggggggggggggggwwwwwwwwwwwwgbbbbbbbbbbbbbbbwbggggggggggwwggggggwgggggggwwwwbgbbbb|
-|ggggggggggggggwwwwwwwwwwwwgbbbbbbbbbbbbbbbwbggggggggggwwggggggwgggggggwwwwbbbbbb|
-|ggggggggggggggwwwwwwwwwwwwgbbbbbbbbbbbbbbbwbggggggggggwwggggggwgggggggwwwwbbbbbb|
-|gggggggggggbbbbbbbbbbbwwwwwwwwbbbbbbbbbbbbwbggggggggggwwggggggwgggggggwwwwbbbbbb|
-|gggggggggggbbbbbbbbbbbwwwwwwwwbbbbbbbbbbbbwbggggggggggwwggggggwgggggggwwwwbbbbbb|
-|ggggggggggggggwwwwwwwwwwwwgbbbbbbbbbbbbbbbwbggggggggggwwggggggwgggggggwwwwbbbbbb|
-|ggggggggggggggwwwwwwwwwwwwgbbbbbbbbbbbbbbbwbggggggggggwwggggggwgggggggwwwwbbbbbb|
-|ggggggggggggggwwwwwwwwwwwwgbbbbbbbbbbbbbbbwbggggggggggwwggggggwgggggggwwwwbbbbbb|
-|ggggggggggggggwwwwwwwwwwwwgbbbbbbbbbbbbbbbwbggggggggggwwggggggwgggggggwwwwbbbbbb|
-|ggggggggggggggwwwwwwwwwwwwgbbbbbbbbbbbbbbbwbggggggggggwwggggggwgggggggwwwwbbbbbb|
-|gggggggggggbbbbbbbbbbbbbbbbwwwbbbbbbbbbbbbbbbwwgggggggggggggggwggggbbbbbbbbbbbbw|
-|wwwwwwwggggbbbbbbbbbbbbbbbbwwwbbbbbbbbbbbbbbbwwwgggggggggggggwwggggbbbbbbbbbwwww|
-|wwwwwwwwwwggggggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbttbbwwwwwwwwwwwwwwwwwwww|
-|wwwwwwwggggggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwwwwwwwwwwwwwwww|
-|wwwwwwwwwwwgggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwwwwwwwwwwwwwwwwwww|
-|wwwwwwwwwwwwwwwwbbbwwwgggggggggggggggggggggggggggggggbwwwwwwwwwwwwwwwwwwwwwwwwww|
+|brgggggggggbbbbbbbbbbbbbbbbbbbbbbbbggggggggggggggggggggggggggwgggggbbbbbbbbbwwww|
+|gggwwwgggggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwggggggggggggggggggwggggbbbbbbbbbbbbw|
+|wwwwwwwggggggggggggggggggggbbbbbbbbbbbbbggggggggggggggggggggggwgggggggbbbbbbbbbb|
+|wwwwwgwggggggggggggggggggggbbbbbbbbbbbbbggggggggggggggggggggggwgggggggbbbbbgbbbb|
+|wwwwwwwggggggggggggggggggggbbbbbbbbbbbbbbgggggggggggggggggggggwgggggggbbbbbbbbbb|
+|wwwggggggggggggggggggggggggbbbbbbbbbbbbbbbwbggggggggggggggggggwgggggggbbbbbbbbbb|
+|gggggggggggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbgggggggggggggggggggggwgggggggbbbbbbbbbb|
+|wggggggggggbbbbbbbbbbggbbbbbbbbbbbbbbbbbggggggggggggggggggggggwgggggggbbbbbbbbbb|
+|gggggggggggggggggggggggggggbbbbbbbbbbbbgggggggggggggggggggggggwgggggggbbbbbbbbbb|
+|wwwwgggggggggggggggggggggggbbbbbbbbbbbbgggggggggggggggggggggggwgggggggbbbwbbbbbb|
+|wwwwwwwggggggggggggggggggggbbbbbbbbbbbggggggggggggggggggggggggwgggggggwwwwbbbbbb|
+|wwwwwwwggggggggggggggggggggbbbbbbbbbbbggggggggggggggggggggggggwgggggggwwwwbbbbbb|
+|wwwwwwwggggggggggggggggggggbbbbbbbbbbbbwwwwwggggggggggggggggggwgggggggwwwwbbbbbb|
+|wwwwwwwggggbbbbbbbbbbbbbbbggwwbbbbbbbbbbbbbbwwwgggggggggggggggwggggbbbbbbbbbbbbw|
+|wwwwwwwggggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwgggggggggggggggggggbbbbbbbbbwwww|
+|wwwwwwwwwwwgggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbttbbwwwwwwwwwwwwwwwwwwww|
+|wwwwwwggggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwwwwwwwwwwwwwwww|
+|wwwwwwwggggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwwwwwwwwwwwwwwww|
+|wwwwwwwwwwwwwwwbbbbbbwwwwwwwwwwwgwggggggggggggggggggwbwwwwwwwwwwwwwwwwwwwwwwwwww|
 |wwwwwwwwwwwwwwwbbbbbwwwwwwwwbbbbbbwggggwbbbbbbbbbbbwwwwwwwwwwwwwwwwwwwwwwwwwwwww|
 |wwwwwwwwwwwwwwbbbbwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww|
 |bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb|
-|wwwwwwwwwwwwwwwwwwwbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwwwwwwwwwwwwwww|
+|bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb|
 |wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww|
 |wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww|
 )";
