@@ -29,8 +29,11 @@ def framed_lines(text):
 
 def read_art(path):
     source = path.read_text(encoding="utf-8")
-    glyph_block = re.search(r'TitleArt\[\] = u8R"\((.*?)\)"', source, re.S).group(1)
-    attribute_block = re.search(r'TitleAttributes\[\] = R"\((.*?)\)"', source, re.S).group(1)
+    glyph_match = re.search(r'TitleArt\[\] = u8R"\((.*?)\)"', source, re.S)
+    attribute_match = re.search(r'TitleAttributes\[\] = R"\((.*?)\)"', source, re.S)
+    if not glyph_match or not attribute_match:
+        sys.exit(f"render_picture: {path} holds no TitleArt and TitleAttributes texts")
+    glyph_block, attribute_block = glyph_match.group(1), attribute_match.group(1)
     glyphs = framed_lines(glyph_block)
     attributes = [[ATTRIBUTES[a] for a in line] for line in framed_lines(attribute_block)]
     return glyphs, attributes
@@ -98,13 +101,19 @@ def main():
     parser.add_argument("--png", help="write the picture to this PNG file")
     parser.add_argument("--ansi", action="store_true", help="print the picture in 24-bit colour")
     args = parser.parse_args()
-    glyphs, attributes = read_art(args.art)
+    try:
+        glyphs, attributes = read_art(args.art)
+    except (OSError, KeyError) as error:
+        sys.exit(f"render_picture: cannot read the art: {error}")
     if len(glyphs) != 25 or len(attributes) != 25:
         sys.exit(f"render_picture: {args.art} does not hold 25 framed lines of art and attributes")
     if not args.png and not args.ansi:
         args.ansi = True
     if args.png:
-        render_png(glyphs, attributes, args.png)
+        try:
+            render_png(glyphs, attributes, args.png)
+        except OSError as error:
+            sys.exit(f"render_picture: cannot write {args.png}: {error.strerror}")
     if args.ansi:
         render_ansi(glyphs, attributes)
 
