@@ -1,0 +1,134 @@
+// The intro in a web page. The program runs synchronously, so at each 70 Hz refresh of emulated
+// time that lies ahead of the page's clock it yields to the browser (Asyncify) until the page has
+// caught up. The page's clock (page_clock.js) follows requestAnimationFrame and stands still
+// while the tab is hidden.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "page_font.h"
+#include "player/intro_program.h"
+#include "player/pixels/display_snapshot.h"
+#include "player/pixels/text_renderer.h"
+#include "player/web/page_keys.h"
+
+// --- The page's side (page_clock.js, intro_page.js).
+
+EM_JS(int, PageTimeReached, (double seconds), { return Module.introPage.clock.reached(seconds); });
+
+EM_ASYNC_JS(void, WaitForPageTime, (double seconds),
+            { await Module.introPage.clock.reach(seconds); });
+
+EM_JS(void, PresentFrame, (const std::uint8_t* rgba, int width, int height),
+      { Module.introPage.present(HEAPU8.slice(rgba, rgba + width * height * 4), width, height); });
+
+EM_JS(void, ReportRunEnded, (int status, const char* failure),
+      { Module.introPage.runEnded(status, failure ? UTF8ToString(failure) : null); });
+
+namespace {
+
+using pc::emulated::Machine;
+using player::pixels::DisplaySnapshot;
+
+// What the page has asked of the machine since the last refresh.
+struct PageInput {
+  std::vector<std::uint16_t> keys;
+  int breaks = 0;
+};
+
+class WebPlayer {
+ public:
+  WebPlayer() : renderer_(player::pixels::ParsePsf(std::span(PageFontBytes))) {}
+
+  int Play() {
+    Machine machine;
+    machine.SetTracing(false);
+    input_ = {};
+    shown_.reset();
+    latest_ = player::pixels::TakeSnapshot(machine);
+    // The monitor shows the machine as it is switched on, before the first refresh.
+    Present(latest_);
+    machine.SetRefreshObserver([this](Machine& m) { OnRefresh(m); });
+    const int status = player::RunIntro(machine);
+    WaitForPageTime(machine.seconds());
+    Present(player::pixels::TakeSnapshot(machine));
+    return status;
+  }
+
+  PageInput& input() { return input_; }
+
+ private:
+  // The canvas shows the screen of the latest refresh the page's clock has reached.
+  void OnRefresh(Machine& machine) {
+    const double now = machine.seconds();
+    if (!PageTimeReached(now)) {
+      Present(latest_);
+      WaitForPageTime(now);
+    }
+    // A burst fills the 15-key buffer; the BIOS drops the rest.
+    for (const std::uint16_t key : input_.keys) machine.TypeKey(key);
+    for (; input_.breaks > 0; --input_.breaks) machine.PressCtrlBreak();
+    input_ = {};
+    latest_ = player::pixels::TakeSnapshot(machine);
+  }
+
+  void Present(const DisplaySnapshot& snapshot) {
+    if (shown_ && *shown_ == snapshot) return;
+    const player::pixels::IndexedImage image = renderer_.Render(snapshot);
+    rgba_.resize(image.pixels.size() * 4);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+      const player::pixels::Rgb8 colour = image.palette[image.pixels[i] & 0x0F];
+      rgba_[i * 4] = colour.red;
+      rgba_[i * 4 + 1] = colour.green;
+      rgba_[i * 4 + 2] = colour.blue;
+      rgba_[i * 4 + 3] = 0xFF;
+    }
+    PresentFrame(rgba_.data(), image.width, image.height);
+    shown_ = snapshot;
+  }
+
+  player::pixels::TextRenderer renderer_;
+  PageInput input_;
+  DisplaySnapshot latest_;
+  std::optional<DisplaySnapshot> shown_;
+  std::vector<std::uint8_t> rgba_;
+};
+
+WebPlayer& Player() {
+  static WebPlayer player;
+  return player;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Plays the intro once; the page hears of the end through runEnded. Returns to the page at the
+// first wait.
+EMSCRIPTEN_KEEPALIVE void PlayIntro() {
+  try {
+    const int status = Player().Play();
+    ReportRunEnded(status, nullptr);
+  } catch (const std::exception& failure) {
+    ReportRunEnded(-1, failure.what());
+  }
+}
+
+// A key pressed on the page; returns whether the PC keyboard has it.
+EMSCRIPTEN_KEEPALIVE int TypePageKey(const char* code, const char* key, int shift, int ctrl,
+                                     int alt) {
+  const auto word = player::web::BiosKeyWord({code, key, shift != 0, ctrl != 0, alt != 0});
+  if (!word) return 0;
+  Player().input().keys.push_back(*word);
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void PressPageBreak() {
+  ++Player().input().breaks;
+}
+
+}  // extern "C"
