@@ -1,0 +1,54 @@
+#include "player/web/page_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using player::web::BiosKeyWord;
+using player::web::PageKey;
+
+struct Case {
+  PageKey key;
+  std::optional<std::uint16_t> word;
+};
+
+class PageKeys : public testing::TestWithParam<Case> {};
+
+TEST_P(PageKeys, GiveTheBiosKeyWord) {
+  const Case& c = GetParam();
+  EXPECT_EQ(BiosKeyWord(c.key), c.word) << c.key.code << " / " << c.key.key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PageKeys,
+    testing::Values(
+        // ESC ends the glow, with or without modifiers the BIOS ignores for it.
+        Case{{"Escape", "Escape"}, 0x011B}, Case{{"Escape", "Escape", true}, 0x011B},
+        Case{{"Escape", "Escape", false, true}, 0x011B},
+        // Letters: scan code of the place, character of the key typed.
+        Case{{"KeyA", "a"}, 0x1E61}, Case{{"KeyA", "A", true}, 0x1E41}, Case{{"KeyM", "m"}, 0x326D},
+        Case{{"KeyZ", "z"}, 0x2C7A},
+        // Another layout: the place names the scan code, the key the character.
+        Case{{"KeyQ", "a"}, 0x1061},
+        // Ctrl-letters are control characters; Ctrl-C is an ordinary key.
+        Case{{"KeyC", "c", false, true}, 0x2E03}, Case{{"KeyA", "A", true, true}, 0x1E01},
+        Case{{"Digit1", "!", true}, 0x0221}, Case{{"Space", " "}, 0x3920},
+        Case{{"Enter", "Enter"}, 0x1C0D}, Case{{"NumpadEnter", "Enter"}, 0x1C0D},
+        Case{{"Enter", "Enter", false, true}, 0x1C0A}, Case{{"Backspace", "Backspace"}, 0x0E08},
+        Case{{"Tab", "Tab"}, 0x0F09}, Case{{"Tab", "Tab", true}, 0x0F00},
+        // Cursor and function keys are extended: character code 0.
+        Case{{"ArrowUp", "ArrowUp"}, 0x4800}, Case{{"ArrowDown", "ArrowDown"}, 0x5000},
+        Case{{"ArrowLeft", "ArrowLeft"}, 0x4B00}, Case{{"ArrowRight", "ArrowRight"}, 0x4D00},
+        Case{{"ArrowLeft", "ArrowLeft", false, true}, 0x7300}, Case{{"F1", "F1"}, 0x3B00},
+        Case{{"F10", "F10", true}, 0x5D00}, Case{{"Delete", "Delete"}, 0x5300},
+        // No word: modifiers alone, Alt combinations, characters outside ASCII, keys the
+        // PC keyboard's read does not give.
+        Case{{"ShiftLeft", "Shift", true}, std::nullopt},
+        Case{{"KeyA", "a", false, false, true}, std::nullopt},
+        Case{{"KeyE", "\xC3\xA9"}, std::nullopt}, Case{{"Digit1", "1", false, true}, std::nullopt},
+        Case{{"ArrowUp", "ArrowUp", false, true}, std::nullopt}, Case{{"F11", "F11"}, std::nullopt},
+        Case{{"", "Unidentified"}, std::nullopt}));
+
+}  // namespace

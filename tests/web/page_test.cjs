@@ -1,0 +1,193 @@
+// The web page in the system's headless Chromium: its screen against the native pixel renderer's
+// at the same emulated times, ESC to the closing message, Ctrl-Break, and playing again.
+//
+// Environment: INTRO_WEB_DIR (the built page), INTRO_EXPECTED_SCREEN (the native renderer's
+// expected_screen), CHROMIUM (the browser), NODE_PATH (where playwright-core is installed).
+"use strict";
+
+const assert = require("node:assert/strict");
+const { test, before, after } = require("node:test");
+const { execFileSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { chromium } = require("playwright-core");
+const { servePage } = require("./static_server.cjs");
+
+const pageDir = process.env.INTRO_WEB_DIR;
+const expectedScreen = process.env.INTRO_EXPECTED_SCREEN;
+const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
+const ChromiumFlags = [
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+// A moment in the glow, well after the fade-in.
+const GlowSeconds = 1.0;
+const Escape = "011B";
+
+let server;
+let browser;
+let scratch;
+
+before(async () => {
+  assert.ok(pageDir && fs.existsSync(path.join(pageDir, "index.html")), "INTRO_WEB_DIR: no page");
+  assert.ok(expectedScreen, "INTRO_EXPECTED_SCREEN is not set");
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), "intro-web-"));
+  server = await servePage(pageDir);
+  browser = await chromium.launch({ executablePath: browserPath, headless: true, args: ChromiumFlags });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+// The native renderer's picture for these expected_screen arguments.
+function expected(...args) {
+  const file = path.join(scratch, `${args.join("_").replace(/[^0-9A-Za-z.]+/g, "-")}.pam`);
+  execFileSync(expectedScreen, [...args, file]);
+  const bytes = fs.readFileSync(file);
+  const end = bytes.indexOf("ENDHDR\n") + "ENDHDR\n".length;
+  const header = bytes.subarray(0, end).toString("latin1");
+  return {
+    width: Number(/WIDTH (\d+)/.exec(header)[1]),
+    height: Number(/HEIGHT (\d+)/.exec(header)[1]),
+    pixels: bytes.subarray(end),
+  };
+}
+
+async function shown(page) {
+  const { width, height, base64 } = await page.evaluate(() => introPage.pixels());
+  return { width, height, pixels: Buffer.from(base64, "base64") };
+}
+
+function assertSamePicture(actual, wanted, what) {
+  assert.equal(`${actual.width}x${actual.height}`, `${wanted.width}x${wanted.height}`, what);
+  let differing = 0;
+  let first = -1;
+  for (let i = 0; i < wanted.pixels.length; i += 4) {
+    if (actual.pixels.compare(wanted.pixels, i, i + 4, i, i + 4) !== 0) {
+      differing += 1;
+      if (first < 0) first = i / 4;
+    }
+  }
+  if (differing > 0) {
+    const x = first % wanted.width;
+    const y = Math.floor(first / wanted.width);
+    const colour = (p) => Array.from(p.pixels.subarray(first * 4, first * 4 + 3)).join(",");
+    assert.fail(
+      `${what}: ${differing} pixels differ, the first at (${x}, ${y}): ` +
+        `page ${colour(actual)}, renderer ${colour(wanted)}`,
+    );
+  }
+}
+
+async function openPage(query = "") {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(`${server.url}/index.html${query}`);
+  await page.waitForFunction(() => window.introPage && introPage.framesShown > 0);
+  page.errors = errors;
+  return page;
+}
+
+// Waits until the program has run as far as the held clock lets it.
+async function settle(page) {
+  await page.waitForFunction(() => introPage.clock.settled());
+}
+
+async function holdAt(page, seconds) {
+  assert.ok(await page.evaluate((s) => introPage.clock.hold(s), seconds), `hold at ${seconds}`);
+  await settle(page);
+}
+
+async function waitForEnd(page) {
+  await page.waitForFunction(() => introPage.exitStatus !== null, null, { timeout: 20000 });
+  return page.evaluate(() => ({ status: introPage.exitStatus, failure: introPage.failure }));
+}
+
+test("the screen at a known emulated time is the pixel renderer's", async () => {
+  // The power-on screen, the fade-in, the glow at two moments.
+  for (const seconds of [0.001, 0.2, GlowSeconds, 2.5]) {
+    const page = await openPage(`?at=${seconds}`);
+    await settle(page);
+    assertSamePicture(await shown(page), expected("--at", String(seconds)), `at ${seconds} s`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+});
+
+test("ESC fades the picture out and leaves the closing message", async () => {
+  const page = await openPage(`?at=${GlowSeconds}`);
+  await settle(page);
+  await page.keyboard.press("Escape");
+  await holdAt(page, GlowSeconds + 0.25);
+  assertSamePicture(
+    await shown(page),
+    expected("--keys-after", String(GlowSeconds), Escape, "--at", String(GlowSeconds + 0.25)),
+    "fading out",
+  );
+  await page.evaluate(() => introPage.clock.release());
+  assert.deepEqual(await waitForEnd(page), { status: 0, failure: null });
+  const closing = expected("--keys-after", String(GlowSeconds), Escape);
+  assertSamePicture(await shown(page), closing, "closing message");
+  // It stays, with the way to play again.
+  await page.waitForTimeout(300);
+  assertSamePicture(await shown(page), closing, "closing message a moment later");
+  assert.ok(await page.isVisible("#play-again"));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("letters and cursor keys are read and dropped, one a frame, before ESC ends the glow", async () => {
+  const page = await openPage(`?at=${GlowSeconds}`);
+  await settle(page);
+  for (const key of ["a", "Enter", "ArrowUp", "Escape"]) await page.keyboard.press(key);
+  const later = String(GlowSeconds + 0.25);
+  // a, Enter, and the two halves of the cursor key each take a glow frame of their own.
+  const words = ["1E61", "1C0D", "4800", Escape].join(",");
+  const wanted = expected("--keys-after", String(GlowSeconds), words, "--at", later);
+  await holdAt(page, GlowSeconds + 0.25);
+  assertSamePicture(await shown(page), wanted, "after the keys");
+  const escapeAlone = expected("--keys-after", String(GlowSeconds), Escape, "--at", later);
+  assert.notDeepEqual(wanted.pixels, escapeAlone.pixels, "the keys before ESC show");
+  await page.close();
+});
+
+test("the Ctrl-Break button ends the run with status 255", async () => {
+  const page = await openPage(`?at=${GlowSeconds}`);
+  await settle(page);
+  await page.click("#ctrl-break");
+  await page.evaluate(() => introPage.clock.release());
+  assert.deepEqual(await waitForEnd(page), { status: 255, failure: null });
+  assertSamePicture(await shown(page), expected("--break-after", String(GlowSeconds)), "after the break");
+  assert.ok(await page.isVisible("#play-again"));
+  await page.close();
+});
+
+test("play again runs the intro afresh", async () => {
+  const page = await openPage(`?at=${GlowSeconds}`);
+  await settle(page);
+  await page.keyboard.press("Escape");
+  await page.evaluate(() => introPage.clock.release());
+  assert.deepEqual(await waitForEnd(page), { status: 0, failure: null });
+
+  await page.click("#play-again");
+  assert.equal(await page.evaluate(() => introPage.runs), 2);
+  assert.ok(!(await page.isVisible("#play-again")));
+  await settle(page);
+  assertSamePicture(await shown(page), expected("--at", String(GlowSeconds)), "second run");
+
+  await page.keyboard.press("Escape");
+  await page.evaluate(() => introPage.clock.release());
+  assert.deepEqual(await waitForEnd(page), { status: 0, failure: null });
+  assertSamePicture(await shown(page), expected("--keys-after", String(GlowSeconds), Escape), "second closing");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
