@@ -1,0 +1,165 @@
+#include "player/window/window_player.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "player/intro_program.h"
+#include "player/pacing.h"
+#include "player/pixels/capture.h"
+#include "player/pixels/display_snapshot.h"
+#include "player/pixels/screen_capture.h"
+#include "player/pixels/text_renderer.h"
+#include "player/window/bios_keys.h"
+#include "player/window/pixel_window.h"
+
+namespace player {
+
+namespace {
+
+using pc::emulated::Machine;
+using namespace player::pixels;
+using namespace player::window;
+
+constexpr std::uint16_t EscapeKey = 0x011B;
+constexpr const char* Title = "intro";
+constexpr const char* NoDisplay =
+    "intro: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n";
+
+pc::emulated::CpuFigures FiguresAtSpeed(double speed) {
+  pc::emulated::CpuFigures figures;
+  figures.clockHz =
+      static_cast<std::uint64_t>(std::llround(static_cast<double>(figures.clockHz) * speed));
+  return figures;
+}
+
+class WindowPlayer {
+ public:
+  WindowPlayer(const Options& options, Font font)
+      : options_(options), machine_(FiguresAtSpeed(options.speed)), renderer_(std::move(font)) {}
+
+  int Play() {
+    machine_.SetTracing(false);
+    machine_.SetStandardOutputSink(
+        [](char c) { [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, &c, 1); });
+    if (options_.escAfterSeconds) {
+      machine_.ScheduleKey(machine_.CycleAtSeconds(*options_.escAfterSeconds), EscapeKey);
+    }
+    shown_ = TakeSnapshot(machine_);
+    const IndexedImage first = renderer_.Render(*shown_);
+    window_ = std::make_unique<PixelWindow>(Title, first.width, first.height);
+    window_->Show(first);
+    machine_.SetRefreshObserver([this](Machine& machine) { OnRefresh(machine); });
+    pacer_.Restart();
+    const std::uint8_t status = RunIntro(machine_);
+    machine_.SetRefreshObserver({});
+    if (!closed_) {
+      pacer_.SleepUntil(machine_.seconds());
+      ShowIfChanged(machine_);
+      // A scripted run ends with the program; otherwise the last screen stays until a key or the
+      // window's close.
+      if (!options_.escAfterSeconds) WaitForKeyOrClose();
+    }
+    return status;
+  }
+
+ private:
+  void OnRefresh(Machine& machine) {
+    if (closed_) return;  // the break is on its way; let the program reach it at full speed
+    pacer_.SleepUntil(machine.seconds());
+    SDL_Event event;
+    while (!closed_ && SDL_PollEvent(&event)) Handle(event, machine);
+    if (!closed_) ShowIfChanged(machine);
+  }
+
+  void Handle(const SDL_Event& event, Machine& machine) {
+    if (event.type == SDL_QUIT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+      closed_ = true;
+      window_->Hide();
+      machine.PressCtrlBreak();
+    } else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                                 event.window.event == SDL_WINDOWEVENT_RESIZED)) {
+      window_->Redraw();
+    } else if (event.type == SDL_KEYDOWN) {
+      const auto key = BiosKeyFor(event.key.keysym.scancode, event.key.keysym.mod);
+      if (!key) return;
+      if (key->ctrlBreak) {
+        machine.PressCtrlBreak();
+      } else {
+        machine.TypeKey(key->word);  // dropped, as by the BIOS, when the buffer is full
+      }
+    }
+  }
+
+  void ShowIfChanged(const Machine& machine) {
+    DisplaySnapshot now = TakeSnapshot(machine);
+    if (shown_ && now == *shown_) return;
+    window_->Show(renderer_.Render(now));
+    shown_ = std::move(now);
+  }
+
+  void WaitForKeyOrClose() {
+    SDL_Event event;
+    while (SDL_WaitEvent(&event) != 0) {
+      if (event.type == SDL_QUIT || event.type == SDL_KEYDOWN ||
+          (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        return;
+      }
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        window_->Redraw();
+      }
+    }
+  }
+
+  const Options& options_;
+  Machine machine_;
+  TextRenderer renderer_;
+  std::unique_ptr<PixelWindow> window_;
+  std::optional<DisplaySnapshot> shown_;
+  Pacer pacer_;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+int PlayInWindow(const Options& options) {
+  try {
+    Font font = LoadTextModeFont(options.fontPath.empty() ? DefaultFontPath : options.fontPath);
+    const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driverChosen && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr) {
+      std::fputs(NoDisplay, stderr);
+      return 1;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "intro: cannot open a window: %s\n", SDL_GetError());
+      return 1;
+    }
+    // With no display SDL falls back to drawing nowhere; only someone who asked for that gets it.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if ((driver == "offscreen" || driver == "dummy") && !driverChosen) {
+      SDL_Quit();
+      std::fputs(NoDisplay, stderr);
+      return 1;
+    }
+    int status = 1;
+    try {
+      status = WindowPlayer(options, std::move(font)).Play();
+    } catch (const WindowError& error) {
+      std::fprintf(stderr, "intro: %s\n", error.what());
+    }
+    SDL_Quit();
+    return status;
+  } catch (const FontError& error) {
+    std::fprintf(stderr, "intro: %s\n", error.what());
+    return 1;
+  }
+}
+
+}  // namespace player
