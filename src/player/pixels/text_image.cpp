@@ -53,13 +53,14 @@ Rect ChangedRect(const IndexedImage& before, const IndexedImage& after) {
 }
 
 std::vector<std::uint8_t> ToRgb(const IndexedImage& image) {
-  std::vector<std::uint8_t> rgb;
-  rgb.reserve(image.pixels.size() * 3);
+  std::vector<std::uint8_t> rgb(image.pixels.size() * 3);
+  std::uint8_t* out = rgb.data();
   for (const std::uint8_t index : image.pixels) {
     const Rgb8& colour = image.palette[index & 15];
-    rgb.push_back(colour.red);
-    rgb.push_back(colour.green);
-    rgb.push_back(colour.blue);
+    out[0] = colour.red;
+    out[1] = colour.green;
+    out[2] = colour.blue;
+    out += 3;
   }
   return rgb;
 }
