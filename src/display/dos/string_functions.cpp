@@ -1,4 +1,6 @@
-// What gcc may call even in freestanding code: memcpy, memmove, memset, memcmp.
+// What gcc may call even in freestanding code: memcpy, memmove, memset, memcmp. Built as plain
+// code, not for link-time optimisation, which could drop them before it emits a call to one;
+// --gc-sections drops those never called.
 extern "C" {
 
 using Size = decltype(sizeof 0);
