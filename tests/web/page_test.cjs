@@ -191,3 +191,41 @@ test("play again runs the intro afresh", async () => {
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test("a hidden tab pauses the intro, which goes on from there when it shows again", async () => {
+  const page = await openPage();
+  await page.waitForFunction(() => introPage.clock.seconds > 0.5);
+  // As Chromium does for a hidden tab: document.hidden, the visibilitychange event, and no
+  // animation frames until the tab shows again.
+  const setHidden = (hidden) =>
+    page.evaluate((value) => {
+      Object.defineProperty(document, "hidden", { value, configurable: true });
+      if (value) {
+        window.heldFrames = [];
+        window.shownRequestAnimationFrame = window.requestAnimationFrame;
+        window.requestAnimationFrame = (callback) => window.heldFrames.push(callback);
+      } else {
+        window.requestAnimationFrame = window.shownRequestAnimationFrame;
+        for (const callback of window.heldFrames) requestAnimationFrame(callback);
+      }
+      document.dispatchEvent(new Event("visibilitychange"));
+      return { seconds: introPage.clock.seconds, frames: introPage.framesShown, at: performance.now() };
+    }, hidden);
+  const hidden = await setHidden(true);
+  await page.waitForTimeout(400);
+  const stillHidden = await page.evaluate(() => ({
+    seconds: introPage.clock.seconds,
+    frames: introPage.framesShown,
+  }));
+  assert.deepEqual(stillHidden, { seconds: hidden.seconds, frames: hidden.frames });
+  const shown = await setHidden(false);
+  await page.waitForFunction((s) => introPage.clock.seconds > s + 0.1, shown.seconds);
+  const after = await page.evaluate(() => ({ seconds: introPage.clock.seconds, at: performance.now() }));
+  // No catching up: since it showed again, the clock moved no more than the host's time did.
+  assert.ok(
+    after.seconds - hidden.seconds <= (after.at - shown.at) / 1000 + 0.05,
+    `clock went from ${hidden.seconds} to ${after.seconds} in ${(after.at - shown.at) / 1000} s`,
+  );
+  assert.ok(await page.evaluate(() => introPage.framesShown) > hidden.frames);
+  await page.close();
+});
