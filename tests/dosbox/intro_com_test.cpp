@@ -2,6 +2,8 @@
 // the same way, and what the runs leave must agree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -178,6 +180,13 @@ TEST_P(IntroComInDosbox, LeavesWhatTheEmulatedPcLeaves) {
     if (c.glowFrameLeft && colour == 1) dos.blue = emu.blue = 0;
     if (c.glowFrameLeft && colour == 8) dos.red = emu.red = 0;
     EXPECT_EQ(dos, emu) << "text colour " << colour;
+  }
+  // The registers no text colour shows are never written; a stray write would land in one.
+  for (int r = 0; r < 64; ++r) {
+    if (std::count(std::begin(palette::PaletteMap) + 1, std::end(palette::PaletteMap), r) != 0) {
+      continue;
+    }
+    EXPECT_EQ(dosbox.after.dac[r], emulatedAfter.dac[r]) << "DAC register " << r;
   }
   if (c.glowFrameLeft) {
     // Which frame the break hits depends on the machine's speed; it must be one glow frame.
