@@ -25,7 +25,6 @@ namespace dosbox_test {
 namespace {
 
 using pc::emulated::Machine;
-using scenario::Delivery;
 
 constexpr std::uint16_t LetterB = 0x3062;
 constexpr std::uint16_t LetterS = 0x1F73;
