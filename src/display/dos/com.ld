@@ -22,8 +22,8 @@ SECTIONS
   __stack_top = .;
 
   /* Nothing may run before the entry point: no static constructors or destructors. */
-  .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
-  .fini_array : { *(.fini_array .fini_array.* .dtors .dtors.*) }
+  .init_array : { KEEP(*(.init_array .init_array.* .ctors .ctors.*)) }
+  .fini_array : { KEEP(*(.fini_array .fini_array.* .dtors .dtors.*)) }
   ASSERT(SIZEOF(.init_array) == 0, "static constructors in a .COM: nothing would run them")
   ASSERT(SIZEOF(.fini_array) == 0, "static destructors in a .COM: nothing would run them")
   ASSERT(__stack_top <= 0xFFF0, "the program does not fit in one 64 KB segment")
