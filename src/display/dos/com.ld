@@ -26,6 +26,10 @@ SECTIONS
   .fini_array : { KEEP(*(.fini_array .fini_array.* .dtors .dtors.*)) }
   ASSERT(SIZEOF(.init_array) == 0, "static constructors in a .COM: nothing would run them")
   ASSERT(SIZEOF(.fini_array) == 0, "static destructors in a .COM: nothing would run them")
+  /* A .COM is loaded as it is: no global offset table, no relocations at load time. */
+  .got : { *(.got .got.plt .igot.plt .iplt) }
+  .rel : { *(.rel.* .rela.*) }
+  ASSERT(SIZEOF(.got) == 0 && SIZEOF(.rel) == 0, "a .COM cannot be relocated when it is loaded")
   ASSERT(__stack_top <= 0xFFF0, "the program does not fit in one 64 KB segment")
 
   /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.gnu.hash) *(.hash) }
