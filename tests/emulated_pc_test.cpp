@@ -23,6 +23,28 @@ TEST(VgaDac, HoldsTheEgaColoursAfterAModeSet) {
   }
 }
 
+TEST(VgaDac, TheGraphicsModeLoadsTheTwoHundredFiftySixColourPalette) {
+  Machine machine;
+  machine.SetVideoMode(0x13);
+  struct Case {
+    int index;
+    DacColour colour;
+  };
+  for (const Case c : {Case{6, {42, 21, 0}}, Case{8, {21, 21, 21}}, Case{15, {63, 63, 63}},
+                       Case{16, {0, 0, 0}}, Case{31, {63, 63, 63}}, Case{32, {0, 0, 63}},
+                       Case{36, {63, 0, 63}}, Case{40, {63, 0, 0}}, Case{44, {63, 63, 0}},
+                       Case{48, {0, 63, 0}}, Case{52, {0, 63, 63}}, Case{55, {0, 16, 63}},
+                       Case{56, {31, 31, 63}}, Case{104, {0, 0, 28}}, Case{247, {11, 12, 16}},
+                       Case{248, {0, 0, 0}}}) {
+    EXPECT_EQ(machine.dac().Register(static_cast<std::uint8_t>(c.index)), c.colour) << c.index;
+  }
+  // Back in a text mode, only the first 64 registers are loaded again.
+  machine.SetVideoMode(3);
+  EXPECT_EQ(machine.dac().Register(8), (DacColour{0, 0, 21}));
+  EXPECT_EQ(machine.dac().Register(56), (DacColour{21, 21, 21}));
+  EXPECT_EQ(machine.dac().Register(104), (DacColour{0, 0, 28}));
+}
+
 TEST(VgaDac, MovesToTheNextRegisterAfterBlue) {
   Machine machine;
   machine.WritePort(0x3C8, 10);

@@ -11,16 +11,69 @@ std::uint8_t EgaComponent(int index, int highBit, int lowBit) {
 
 }  // namespace
 
-void VgaDac::LoadDefaultPalette() {
-  for (int i = 0; i < 256; ++i) {
-    registers_[i] =
-        i < 64 ? DacColour{EgaComponent(i, 2, 5), EgaComponent(i, 1, 4), EgaComponent(i, 0, 3)}
-               : DacColour{};
-  }
+void VgaDac::ResetIndices() {
   writeIndex_ = 0;
   writeComponent_ = 0;
   readIndex_ = 0;
   readComponent_ = 0;
+}
+
+void VgaDac::LoadTextPalette() {
+  for (int i = 0; i < 64; ++i) {
+    registers_[i] = {EgaComponent(i, 2, 5), EgaComponent(i, 1, 4), EgaComponent(i, 0, 3)};
+  }
+  ResetIndices();
+}
+
+void VgaDac::LoadGraphicsPalette() {
+  // The CGA colours as the attribute controller's default places them among the EGA ones.
+  constexpr int CgaInEga[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  for (int i = 0; i < 16; ++i) {
+    const int e = CgaInEga[i];
+    registers_[i] = {EgaComponent(e, 2, 5), EgaComponent(e, 1, 4), EgaComponent(e, 0, 3)};
+  }
+  constexpr std::uint8_t Greys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+  for (int i = 0; i < 16; ++i) registers_[16 + i] = {Greys[i], Greys[i], Greys[i]};
+  // Five component levels per brightness and saturation, the hues going round the wheel from
+  // blue through magenta, red, yellow, green and cyan in four steps each.
+  constexpr std::uint8_t Levels[9][5] = {
+      {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+      {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+      {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+  int index = 32;
+  for (const auto& level : Levels) {
+    for (int hue = 0; hue < 24; ++hue) {
+      const int step = hue % 4;
+      const std::uint8_t rising = level[step];
+      const std::uint8_t falling = level[4 - step];
+      const std::uint8_t low = level[0];
+      const std::uint8_t high = level[4];
+      DacColour c;
+      switch (hue / 4) {
+        case 0:
+          c = {rising, low, high};
+          break;  // blue to magenta
+        case 1:
+          c = {high, low, falling};
+          break;  // magenta to red
+        case 2:
+          c = {high, rising, low};
+          break;  // red to yellow
+        case 3:
+          c = {falling, high, low};
+          break;  // yellow to green
+        case 4:
+          c = {low, high, rising};
+          break;  // green to cyan
+        default:
+          c = {low, falling, high};
+          break;  // cyan to blue
+      }
+      registers_[index++] = c;
+    }
+  }
+  for (; index < 256; ++index) registers_[index] = {};
+  ResetIndices();
 }
 
 bool VgaDac::WritePort(std::uint16_t port, std::uint8_t value) {

@@ -20,10 +20,14 @@ class VgaDac {
   static constexpr std::uint16_t WriteIndexPort = 0x3C8;
   static constexpr std::uint16_t DataPort = 0x3C9;
 
-  VgaDac() { LoadDefaultPalette(); }
+  VgaDac() { LoadTextPalette(); }
 
-  // The 64 EGA colours in registers 0-63, black above: what the BIOS loads for the text modes.
-  void LoadDefaultPalette();
+  // What the BIOS loads on a mode set. The text modes: the 64 EGA colours in registers 0-63, the
+  // rest as they were.
+  void LoadTextPalette();
+  // The 256-colour mode: the 16 CGA colours, a grey ramp, 216 hues in three brightnesses and
+  // three saturations, then black.
+  void LoadGraphicsPalette();
 
   // Returns false for a port that is not the DAC's.
   bool WritePort(std::uint16_t port, std::uint8_t value);
@@ -34,6 +38,8 @@ class VgaDac {
   const std::array<DacColour, 256>& Registers() const { return registers_; }
 
  private:
+  void ResetIndices();
+
   std::array<DacColour, 256> registers_{};
   std::uint8_t writeIndex_ = 0;
   std::uint8_t writeComponent_ = 0;

@@ -73,7 +73,11 @@ void Machine::SetVideoMode(std::uint8_t number) {
   memory_.Write(Segment, CharacterHeight, mode->characterHeight);
   const std::uint8_t control = memory_.Read(Segment, ModeControl);
   memory_.Write(Segment, ModeControl, static_cast<std::uint8_t>(control | 0x20));
-  dac_.LoadDefaultPalette();
+  if (mode->text) {
+    dac_.LoadTextPalette();
+  } else {
+    dac_.LoadGraphicsPalette();
+  }
   if ((number & 0x80) != 0) return;  // bit 7: keep the video memory
   if (mode->text) {
     for (std::uint32_t i = 0; i < 0x8000; i += 2) {
