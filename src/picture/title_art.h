@@ -10,27 +10,27 @@ namespace picture {
 
 // clang-format off
 inline constexpr char8_t TitleArt[] = u8R"(
-|       ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄     ▄▄▄▄▄             ▄▄▄▄▄▄▄▄▄▄▄▄▄ ▐▄▄▄▄▄▄▄▄▄▄▄▄▄    |
-|      ■████▀▀▀▀▀▀▀▀▀▀▀▀▀▀    ▓█████▓▒░░░    ░▒▓████▀▀▀▀▀▀▀████ ████▀▀▀▀▀▀▀▀▀▄▄▄ |
-|       ████▓▒░            ░░▒▓█████▓▒░░░░   ░▒▓████▓▒░  ░▒████ ████▓▒░    ▒▓████|
-|     ■ ████▓▒░░           ░░▒▓█████▓▒░░░░   ░▒▓████▓▒░  ░▒████ ████▓▒░    ▒■████|
-|       ████▓▒▒░░          ░░▒▓█████▓▒░░░░░  ░▒▓████▓▒░  ░▒████ ████▓▒     ▒▓████|
-|   ░▒▒▓████▓▒░░           ░░▒▓█████▓▒▒░░░░ ░░▒▓████▓▒░  ░▒████ ████▓▒     ▒▓████|
-|░░░░▒▒▓████▄▄▄▄▄▄▄▄▄          █████▓▒░░░░░  ░▒▓████▓▒░  ░▒████ ████▓      ▒▓████|
-| ░░░▒▒▓█████████████▓▒░     ▒▓█████▓▒░░░░   ░▒▓████▓▒░  ▒▓████ ████▓      ▒▓████|
-|░░░░▒▒▓████▓▒░            ░░▒▓█████▓▒░░░    ░▒▓████▓▒░  ▒▓████ ████▓      ▒▓████|
-|    ░▒▓████▓▒░░           ░░▒▓█████▓▒░░░    ░▒▓████▓▒░  ▒▓████ ████▓▒     ▒▓████|
-|       ████▓▒▒░░          ░░▒▓█████▓▒░░     ░▒▓████▓▒░  ▒▓████ ████▓▒     ▒▓████|
-|       ████▓▒▒░░          ░░▒▓█████▓▒░░     ░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
-|       ████▓▒░░           ░░▒▓█████▓▒░░     ░▒▓████▓▒░  ▒▓████ ████▓▒░    ▒▓████|
-|       ██████████████████▓▒░  █████▄▄▄▄▄▄▄▄▄   ████▄▄▄▄▄▄▄████ ████▄▄▄▄▄▄▄▄▄▀▀▀ |
-|       ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀      ▀▀▀▀▀▀▀▀▀▀▀▀▀     ▀▀▀▀▀▀▀▀▀▀▀▀▀  ▀▀▀▀▀▀▀▀▀▀▀▀▀    |
-|           ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄██el█▄                    |
-|      ░░░▒▓████████████████████████████████████████████████▀                    |
-|       ▀▀▀▀▀▀▀▀██████▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀                    |
-|               █████▀           ■ ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄ ■                          |
-|               ████▀        traced with nightshades                             |
-|              ■▀▀▀                                                              |
+|  ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄    ▄▄▄▄▄▄▄▄           ▄▄▄▄▄▄▄▄▄▄    ▐▄▄▄▄▄▄▄▄         |
+|      ■  ███████████████▓▒░░ ████████▒░       ▄███████████▄    █████████▄       |
+|         ████▀▀▀▀▀▀▀▀███▒░   ▀█████▀▀         ████▀▀▀▀▀▀███▓   ████▀▀▀███▄      |
+|     ■   ████▓▓▒▒▒░░░▀▀▀░   ░▒█████▓▓▒▒░░   ░▒█████▓▒▒░░███▓▒░ ████▓▒░ ███ ■    |
+|       ▒▓████▓▓▒▒░░        ░▒▓█████▓▒▒░░░░ ░▒▓█████▓▒░░ ███▓▒░ ████▓▒░ ████▓▒░  |
+|      ░▒▓████▓▒░░          ░▒▓█████▓▒▒░░░░ ░░▒▓████▓▒░  ███▓▒░ ████▓▒░░ ████▓▒░░|
+|     ░░▒▓████▄▄▄▄▄▄▄▄      ░▒▓█████▓▒▒░░   ░▒▓█████▓▒░  ███▓▒░ ████▓▒░░ ████▓▒░░|
+|    ░░▒▒▓███████████▓▒▒░░  ░▒▓█████▓▒░░     ░▒█████▓▒░  ███▓▒░ ████▓▒░  ████▓▒░░|
+|     ░░▒▓████▀▀▀▀▀▀▀░       ░▒█████▓▒░░      ░█████▒░   ███▓▒░ ████▓▒░  ████▓▒░░|
+|      ░▒▓████▓▓▒▒░░         ░▒█████▓▒░       ░█████▒░   ███▓▒  ████▓▒░ ████▓▒░  |
+|       ▒▓████▓▒░░    ▄▄▄    ░▒█████▓▒░▄▄▄     █████░    ███▓▒  ████▒░  ███▓▒░   |
+|       ▒▓████▄▄▄▄▄▄▄▄███▒░   ░█████▄▄▄▄███▒   ████▄▄▄▄▄▄███▓   ████▄▄▄███▀░     |
+|     ▄▄▄▄███████████████▓▒░░ ▄██████████████▒░▀███████████▀    ████████▀▀       |
+| ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀     ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀▀      ▀▀▀▀▀▀▀          |
+|    ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄ ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄                     |
+|░░░▒▒▒▒▒▒▓▓▓▓▓▓█████████████████████████████████████████el█▄                    |
+|      ▀▀▀▀▀▀▀▀▀█████▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀                    |
+|        ░░░░░░░▓███▓ ░░░░▒▒▒▒▒▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▒▒▒▒▒▒░░░░░░░░                    |
+|               ▓███▓            ■                    ■                          |
+|               ▀███▀        traced with nightshades                             |
+|              ■ ▀▀                                                              |
 |                       it's not like we need a baby boom.                       |
 |                   what i need is a BABE boom or a boomy babe                   |
 |                                                                                |
@@ -38,29 +38,29 @@ inline constexpr char8_t TitleArt[] = u8R"(
 )";
 
 inline constexpr char TitleAttributes[] = R"(
-|brgggggggggbbbbbbbbbbbbbbbbbbbbbbbbggggggggggggggggggggggggggwgggggbbbbbbbbbwwww|
-|gggwwwgggggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwggggggggggggggggggwggggbbbbbbbbbbbbw|
-|wwwwwwwggggggggggggggggggggbbbbbbbbbbbbbggggggggggggggggggggggwgggggggbbbbbbbbbb|
-|wwwwwgwggggggggggggggggggggbbbbbbbbbbbbbggggggggggggggggggggggwgggggggbbbbbgbbbb|
-|wwwwwwwggggggggggggggggggggbbbbbbbbbbbbbbgggggggggggggggggggggwgggggggbbbbbbbbbb|
-|wwwggggggggggggggggggggggggbbbbbbbbbbbbbbbwbggggggggggggggggggwgggggggbbbbbbbbbb|
-|gggggggggggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbgggggggggggggggggggggwgggggggbbbbbbbbbb|
-|wggggggggggbbbbbbbbbbggbbbbbbbbbbbbbbbbbggggggggggggggggggggggwgggggggbbbbbbbbbb|
-|gggggggggggggggggggggggggggbbbbbbbbbbbbgggggggggggggggggggggggwgggggggbbbbbbbbbb|
-|wwwwgggggggggggggggggggggggbbbbbbbbbbbbgggggggggggggggggggggggwgggggggbbbwbbbbbb|
-|wwwwwwwggggggggggggggggggggbbbbbbbbbbbggggggggggggggggggggggggwgggggggwwwwbbbbbb|
-|wwwwwwwggggggggggggggggggggbbbbbbbbbbbggggggggggggggggggggggggwgggggggwwwwbbbbbb|
-|wwwwwwwggggggggggggggggggggbbbbbbbbbbbbwwwwwggggggggggggggggggwgggggggwwwwbbbbbb|
-|wwwwwwwggggbbbbbbbbbbbbbbbggwwbbbbbbbbbbbbbbwwwgggggggggggggggwggggbbbbbbbbbbbbw|
-|wwwwwwwggggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwgggggggggggggggggggbbbbbbbbbwwww|
-|wwwwwwwwwwwgggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbttbbwwwwwwwwwwwwwwwwwwww|
-|wwwwwwggggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwwwwwwwwwwwwwwww|
-|wwwwwwwggggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwwwwwwwwwwwwwwww|
-|wwwwwwwwwwwwwwwbbbbbbwwwwwwwwwwwgwggggggggggggggggggwbwwwwwwwwwwwwwwwwwwwwwwwwww|
+|brgggggggggggggggggggggggggbbbbbbbbbbbbbbbbggggggggggggggggggggbbbbbbbbbbbbbbbbb|
+|ggggggggggggggggggggggggggggwbbbbbbbbbbbbbbggggggggggggggggggbbbbbbbbbbbbbbbbbbb|
+|ggggggggggggggggggggggggggggbbbbbbbbbbbbbbggggggggggggggggggggbbbbbbbbbbbbbbbbbb|
+|gggggggggggggggggggggggggggbbbbbbbbbbbbbbbbgggggggggggggggggggwbbbbbbbwbbbwggggg|
+|gggggggggggggggggggggggbbbbbbbbbbbbbbbbbbbwggggggggggggwggggggwbbbbbbbwbbbbbbbbb|
+|ggggggggggggggggggggggbbbbbbbbbbbbbbbbbbbbwbggggggggggggggggggwbbbbbbbbwbbbbbbbb|
+|ggggggggggggggggggggggggbbbbbbbbbbbbbbbbbbggggggggggggggggggggwbbbbbbbbwbbbbbbbb|
+|ggggggggggggggggggggggggggbbbbbbbbbbbbbbbbggggggggggggggggggggwbbbbbbbbbbbbbbbbb|
+|gggggggggggggggggggggggggbbbbbbbbbbbbbbbbbggggggggggggggggggggwbbbbbbbbbbbbbbbbb|
+|ggggggggggggggggggggggggbbbbbbbbbbbbbbbbbbggggggggggggggggggggbbbbbbbbwbbbbbbbbb|
+|ggggggggggggggggggggggggggbbbbbbbbbbbbbbbbbbggggggggggggggggggbbbbbbbbbbbbbbbbbb|
+|ggggggggggggggggggggggggggggbbbbbbbbbbbbbbbwwgggggggggggggggggwbbbbbbbbbbbbwwwww|
+|ggggggggggggggggggggggggggggwbbbbbbbbbbbbbbbbbgggggggggggggggwwbbbbbbbbbbwwwwwww|
+|gggggggggggggggggggggggggggwwbbbbbbbbbbbbbbbwwggggggggggggggwwwbbbbbbbwwwwwwwwww|
+|gggwggggggbbbbbbbbbbbwbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwwwwwwwwwwwwwwwww|
+|ggggggggggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbttbbwwwwwwwwwwwwwwwwwwww|
+|wwwwwwgggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwwwwwwwwwwwwwwww|
+|wwwwwwwwgggggggbbbbbwgggggggggggggggggggggggggggggbbbbbbbbbbwwwwwwwwwwwwwwwwwwww|
+|wwwwwwwwwwwwwwwbbbbbwwwwwwwwwwwwgwwwwwwwwwwwwwwwwwwwwbwwwwwwwwwwwwwwwwwwwwwwwwww|
 |wwwwwwwwwwwwwwwbbbbbwwwwwwwwbbbbbbwggggwbbbbbbbbbbbwwwwwwwwwwwwwwwwwwwwwwwwwwwww|
-|wwwwwwwwwwwwwwbbbbwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww|
+|wwwwwwwwwwwwwwbwbbwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww|
 |bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb|
-|bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb|
+|wwwwwwwwwwwwwwwwwwwbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwwwwwwwwwwwwwww|
 |wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww|
 |wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww|
 )";
