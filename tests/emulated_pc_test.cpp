@@ -30,12 +30,12 @@ TEST(VgaDac, TheGraphicsModeLoadsTheTwoHundredFiftySixColourPalette) {
     int index;
     DacColour colour;
   };
-  for (const Case c : {Case{6, {42, 21, 0}}, Case{8, {21, 21, 21}}, Case{15, {63, 63, 63}},
-                       Case{16, {0, 0, 0}}, Case{31, {63, 63, 63}}, Case{32, {0, 0, 63}},
-                       Case{36, {63, 0, 63}}, Case{40, {63, 0, 0}}, Case{44, {63, 63, 0}},
-                       Case{48, {0, 63, 0}}, Case{52, {0, 63, 63}}, Case{55, {0, 16, 63}},
-                       Case{56, {31, 31, 63}}, Case{104, {0, 0, 28}}, Case{247, {11, 12, 16}},
-                       Case{248, {0, 0, 0}}}) {
+  for (const Case c :
+       {Case{6, {42, 21, 0}}, Case{8, {21, 21, 21}}, Case{15, {63, 63, 63}}, Case{16, {0, 0, 0}},
+        Case{31, {63, 63, 63}}, Case{32, {0, 0, 63}}, Case{36, {63, 0, 63}}, Case{40, {63, 0, 0}},
+        Case{44, {63, 63, 0}}, Case{48, {0, 63, 0}}, Case{52, {0, 63, 63}}, Case{55, {0, 16, 63}},
+        Case{56, {31, 31, 63}}, Case{104, {0, 0, 28}}, Case{247, {11, 12, 16}},
+        Case{248, {0, 0, 0}}}) {
     EXPECT_EQ(machine.dac().Register(static_cast<std::uint8_t>(c.index)), c.colour) << c.index;
   }
   // Back in a text mode, only the first 64 registers are loaded again.
@@ -95,6 +95,19 @@ TEST(KeyboardBios, HoldsFifteenKeysAndDropsTheRest) {
   }
   EXPECT_EQ(machine.QueuedKeys().front(), 1);
   EXPECT_EQ(machine.QueuedKeys().back(), 15);
+}
+
+TEST(KeyboardBios, OldFunctionsPassOverEnhancedKeys) {
+  Machine machine;
+  machine.TypeKey(0x8500);  // F11
+  machine.TypeKey(0x48E0);  // the grey cursor-up key
+  machine.TypeKey(0x8600);  // F12
+  const Registers ready = Call(machine, 0x16, 0x0100);
+  EXPECT_EQ(ready.flags & pc::ZeroFlag, 0);
+  EXPECT_EQ(ready.ax, 0x4800);
+  EXPECT_EQ(Call(machine, 0x16, 0x0000).ax, 0x4800);
+  EXPECT_NE(Call(machine, 0x16, 0x0100).flags & pc::ZeroFlag, 0);
+  EXPECT_TRUE(machine.QueuedKeys().empty());
 }
 
 TEST(KeyboardBios, ReadKeyWaitsForAKeyThatArrivesLater) {

@@ -13,7 +13,26 @@ std::uint16_t NextSlot(std::uint16_t slot) {
   return slot == KeyboardBufferEnd ? KeyboardBufferStart : slot;
 }
 
+// The keys only the enhanced functions 10h and 11h give: scan codes past the old keyboard's.
+bool EnhancedOnly(std::uint16_t key) {
+  return HighByte(key) > 0x84;
+}
+
+// What the old functions make of a key they do give: the grey keys' E0h becomes 00h.
+std::uint16_t AsOldKeyboardKey(std::uint16_t key) {
+  return LowByte(key) == 0xE0 && HighByte(key) != 0 ? Word(HighByte(key), 0) : key;
+}
+
 }  // namespace
+
+void Machine::DropEnhancedOnlyKeys() {
+  for (;;) {
+    const std::uint16_t head = memory_.ReadWord(Segment, KeyboardHead);
+    if (head == memory_.ReadWord(Segment, KeyboardTail)) return;
+    if (!EnhancedOnly(memory_.ReadWord(Segment, head))) return;
+    memory_.WriteWord(Segment, KeyboardHead, NextSlot(head));
+  }
+}
 
 bool Machine::TypeKey(std::uint16_t key) {
   TraceEvent event{TraceEvent::Kind::KeyArrived};
@@ -52,21 +71,24 @@ std::vector<std::uint16_t> Machine::QueuedKeys() const {
 void Machine::KeyboardBios(Registers& r) {
   switch (HighByte(r.ax)) {
     case 0x00: {
+      DropEnhancedOnlyKeys();
       while (memory_.ReadWord(Segment, KeyboardHead) == memory_.ReadWord(Segment, KeyboardTail)) {
         WaitForRefresh();
+        DropEnhancedOnlyKeys();
       }
       const std::uint16_t head = memory_.ReadWord(Segment, KeyboardHead);
-      r.ax = memory_.ReadWord(Segment, head);
+      r.ax = AsOldKeyboardKey(memory_.ReadWord(Segment, head));
       memory_.WriteWord(Segment, KeyboardHead, NextSlot(head));
       break;
     }
     case 0x01: {
+      DropEnhancedOnlyKeys();
       const std::uint16_t head = memory_.ReadWord(Segment, KeyboardHead);
       if (head == memory_.ReadWord(Segment, KeyboardTail)) {
         r.flags = static_cast<std::uint16_t>(r.flags | ZeroFlag);
       } else {
         r.flags = static_cast<std::uint16_t>(r.flags & ~ZeroFlag);
-        r.ax = memory_.ReadWord(Segment, head);
+        r.ax = AsOldKeyboardKey(memory_.ReadWord(Segment, head));
       }
       break;
     }

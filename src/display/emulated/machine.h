@@ -132,6 +132,8 @@ class Machine {
 
   void VideoBios(Registers& r);
   void KeyboardBios(Registers& r);
+  // Functions 00h and 01h pass over keys that only the enhanced keyboard functions give.
+  void DropEnhancedOnlyKeys();
   void Dos(Registers& r);
   void ScrollUp(std::uint8_t lines, std::uint8_t attribute, std::uint8_t top, std::uint8_t left,
                 std::uint8_t bottom, std::uint8_t right);
