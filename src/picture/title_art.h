@@ -24,7 +24,7 @@ inline constexpr char8_t TitleArt[] = u8R"(
 |       ▒▓████▄▄▄▄▄▄▄▄███▒░   ░█████▄▄▄▄███▒   ████▄▄▄▄▄▄███▓   ████▄▄▄███▀░     |
 |     ▄▄▄▄███████████████▓▒░░ ▄██████████████▒░▀███████████▀    ████████▀▀       |
 | ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀     ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀▀      ▀▀▀▀▀▀▀          |
-|    ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄ ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄                     |
+|     ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄                     |
 |░░░▒▒▒▒▒▒▓▓▓▓▓▓█████████████████████████████████████████el█▄                    |
 |      ▀▀▀▀▀▀▀▀▀█████▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀                    |
 |        ░░░░░░░▓███▓ ░░░░▒▒▒▒▒▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▒▒▒▒▒▒░░░░░░░░                    |
@@ -52,7 +52,7 @@ inline constexpr char TitleAttributes[] = R"(
 |ggggggggggggggggggggggggggggbbbbbbbbbbbbbbbwwgggggggggggggggggwbbbbbbbbbbbbwwwww|
 |ggggggggggggggggggggggggggggwbbbbbbbbbbbbbbbbbgggggggggggggggwwbbbbbbbbbbwwwwwww|
 |gggggggggggggggggggggggggggwwbbbbbbbbbbbbbbbwwggggggggggggggwwwbbbbbbbwwwwwwwwww|
-|gggwggggggbbbbbbbbbbbwbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwwwwwwwwwwwwwwwww|
+|gggwwggggggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwwwwwwwwwwwwwwwww|
 |ggggggggggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbttbbwwwwwwwwwwwwwwwwwwww|
 |wwwwwwgggbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwwwwwwwwwwwwwwww|
 |wwwwwwwwgggggggbbbbbwgggggggggggggggggggggggggggggbbbbbbbbbbwwwwwwwwwwwwwwwwwwww|
