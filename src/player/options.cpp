@@ -42,7 +42,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     std::fprintf(stderr, "intro: %s (see intro --help)\n", error.what());
     return 2;
   }
-  if (options.atSeconds && options.capturePath.size() < 4) {
+  const std::string& capture = options.capturePath;
+  if (options.atSeconds && (capture.size() < 4 || capture.compare(capture.size() - 4, 4, ".png"))) {
     std::fputs("intro: --at goes with --capture FILE.png\n", stderr);
     return 2;
   }
