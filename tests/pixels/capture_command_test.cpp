@@ -112,6 +112,13 @@ TEST_F(CaptureCommand, RefusesAMissingOrBrokenFontWithOneLine) {
   EXPECT_FALSE(std::filesystem::exists(File("out.gif")));
 }
 
+TEST_F(CaptureCommand, RefusesAMomentForAGif) {
+  const Ran ran = Run("--capture " + File("run.gif") + " --at 2");
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_TRUE(OneLine(ran.errors)) << ran.errors;
+  EXPECT_EQ(FileCount(), 0);
+}
+
 TEST_F(CaptureCommand, TakesAnotherFontWhenAsked) {
   ASSERT_TRUE(pixel_tests::WriteGzip(File("mine.psf.gz"),
                                      pixel_tests::MakePsf1(16, pixel_tests::NumberedRow)));
