@@ -41,7 +41,8 @@ PixelWindow::~PixelWindow() {
 void PixelWindow::Show(const pixels::IndexedImage& image) {
   if (texture_ == nullptr || textureWidth_ != image.width || textureHeight_ != image.height) {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+    // The renderers' own format, so that an update is a copy rather than a conversion.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  image.width, image.height);
     if (texture_ == nullptr) Fail("cannot draw in a window");
     textureWidth_ = image.width;
@@ -50,8 +51,22 @@ void PixelWindow::Show(const pixels::IndexedImage& image) {
     SDL_RenderSetLogicalSize(renderer_, image.width, image.height);
     SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
   }
-  rgb_ = pixels::ToRgb(image);
-  SDL_UpdateTexture(texture_, nullptr, rgb_.data(), image.width * 3);
+  void* out = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &out, &pitch) != 0) Fail("cannot draw in a window");
+  std::uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) {
+    const pixels::Rgb8& c = image.palette[i];
+    colours[i] = 0xFF000000u | static_cast<std::uint32_t>(c.red) << 16 |
+                 static_cast<std::uint32_t>(c.green) << 8 | c.blue;
+  }
+  for (int y = 0; y < image.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out) +
+                                                 static_cast<std::size_t>(y) * pitch);
+    const std::uint8_t* source = &image.pixels[static_cast<std::size_t>(y) * image.width];
+    for (int x = 0; x < image.width; ++x) row[x] = colours[source[x] & 15];
+  }
+  SDL_UnlockTexture(texture_);
   Redraw();
 }
 

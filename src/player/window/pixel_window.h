@@ -43,7 +43,6 @@ class PixelWindow {
   int textureWidth_ = 0;
   int textureHeight_ = 0;
   int scale_ = 1;
-  std::vector<std::uint8_t> rgb_;
 };
 
 }  // namespace player::window
