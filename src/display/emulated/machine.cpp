@@ -13,6 +13,13 @@ constexpr std::uint16_t ProgramEntrySpacing = 8;
 
 }  // namespace
 
+CpuFigures FiguresAtSpeed(double speed) {
+  CpuFigures figures;
+  figures.clockHz =
+      static_cast<std::uint64_t>(std::llround(static_cast<double>(figures.clockHz) * speed));
+  return figures;
+}
+
 Machine::Machine(CpuFigures figures) : figures_(figures) {
   for (int i = 0; i < 256; ++i) {
     memory_.WriteWord(0, static_cast<std::uint16_t>(4 * i), BiosDummyHandler.offset);

@@ -26,6 +26,9 @@ struct CpuFigures {
   std::uint32_t cyclesPerMemoryByte = 4;
 };
 
+// The default figures with the clock scaled: 2 is a processor twice as fast.
+CpuFigures FiguresAtSpeed(double speed);
+
 // Thrown by DOS function 4Ch: the program has ended with this status.
 struct ProcessEnded {
   std::uint8_t status;

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 
 #include "player/pixels/atomic_file.h"
@@ -14,13 +13,6 @@ namespace player {
 namespace {
 
 constexpr std::uint16_t EscapeKey = 0x011B;
-
-pc::emulated::CpuFigures FiguresAtSpeed(double speed) {
-  pc::emulated::CpuFigures figures;
-  figures.clockHz =
-      static_cast<std::uint64_t>(std::llround(static_cast<double>(figures.clockHz) * speed));
-  return figures;
-}
 
 bool EndsWith(const std::string& text, const std::string& ending) {
   return text.size() >= ending.size() &&
@@ -34,7 +26,7 @@ int Capture(const Options& options) {
   try {
     const Font font =
         LoadTextModeFont(options.fontPath.empty() ? DefaultFontPath : options.fontPath);
-    pc::emulated::Machine machine(FiguresAtSpeed(options.speed));
+    pc::emulated::Machine machine(pc::emulated::FiguresAtSpeed(options.speed));
     machine.SetTracing(false);
     machine.SetStandardOutputSink(
         [](char c) { [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, &c, 1); });

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -44,17 +43,10 @@ std::string EmergencyFarewell(DrawingMode mode) {
   return farewell;
 }
 
-pc::emulated::CpuFigures FiguresAtSpeed(double speed) {
-  pc::emulated::CpuFigures figures;
-  figures.clockHz =
-      static_cast<std::uint64_t>(std::llround(static_cast<double>(figures.clockHz) * speed));
-  return figures;
-}
-
 class TerminalPlayer {
  public:
   TerminalPlayer(TerminalDevice& device, const Options& options)
-      : device_(device), options_(options), machine_(FiguresAtSpeed(options.speed)) {}
+      : device_(device), options_(options), machine_(pc::emulated::FiguresAtSpeed(options.speed)) {}
 
   int Play() {
     try {

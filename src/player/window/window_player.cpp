@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -31,17 +30,12 @@ constexpr const char* Title = "intro";
 constexpr const char* NoDisplay =
     "intro: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n";
 
-pc::emulated::CpuFigures FiguresAtSpeed(double speed) {
-  pc::emulated::CpuFigures figures;
-  figures.clockHz =
-      static_cast<std::uint64_t>(std::llround(static_cast<double>(figures.clockHz) * speed));
-  return figures;
-}
-
 class WindowPlayer {
  public:
   WindowPlayer(const Options& options, Font font)
-      : options_(options), machine_(FiguresAtSpeed(options.speed)), renderer_(std::move(font)) {}
+      : options_(options),
+        machine_(pc::emulated::FiguresAtSpeed(options.speed)),
+        renderer_(std::move(font)) {}
 
   int Play() {
     machine_.SetTracing(false);
