@@ -6,9 +6,9 @@
 
 #include "font_fixtures.h"
 #include "gif_reader.h"
+#include "player/display_snapshot.h"
 #include "player/intro_program.h"
 #include "player/pixels/capture.h"
-#include "player/pixels/display_snapshot.h"
 #include "player/pixels/gif_animation.h"
 #include "player/pixels/screen_capture.h"
 #include "player/pixels/text_renderer.h"
@@ -16,6 +16,7 @@
 
 namespace {
 
+using namespace player;
 using namespace player::pixels;
 using pc::emulated::Machine;
 using pixel_tests::Colours;

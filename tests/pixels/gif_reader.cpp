@@ -7,7 +7,7 @@
 
 namespace pixel_tests {
 
-using player::pixels::Rgb8;
+using player::Rgb8;
 
 std::vector<Rgb8> Colours(const player::pixels::IndexedImage& image) {
   std::vector<Rgb8> colours;

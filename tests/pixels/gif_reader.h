@@ -14,7 +14,7 @@ struct GifFrame {
   int delayCentiseconds = 0;
   bool transparent = false;
   bool localColours = false;
-  std::vector<player::pixels::Rgb8> picture;  // the whole screen once this frame is shown
+  std::vector<player::Rgb8> picture;  // the whole screen once this frame is shown
 };
 
 struct GifMovie {
@@ -31,6 +31,6 @@ struct GifMovie {
 // Fails the current test (and returns an empty movie) when the file cannot be read.
 GifMovie ReadGif(const std::string& path);
 
-std::vector<player::pixels::Rgb8> Colours(const player::pixels::IndexedImage& image);
+std::vector<player::Rgb8> Colours(const player::pixels::IndexedImage& image);
 
 }  // namespace pixel_tests

@@ -5,14 +5,15 @@
 
 #include <filesystem>
 
+#include "player/display_snapshot.h"
 #include "player/intro_program.h"
 #include "player/pixels/capture.h"
-#include "player/pixels/display_snapshot.h"
 #include "player/pixels/screen_capture.h"
 #include "player/pixels/text_renderer.h"
 
 namespace {
 
+using namespace player;
 using namespace player::pixels;
 using pc::emulated::Machine;
 

@@ -8,6 +8,7 @@
 
 namespace {
 
+using namespace player;
 using namespace player::pixels;
 using pc::emulated::DacColour;
 

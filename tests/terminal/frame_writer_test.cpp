@@ -11,30 +11,31 @@
 namespace player::terminal {
 namespace {
 
-TextScreen BlankScreen(int columns = 80, int rows = 25) {
-  TextScreen screen;
+DisplaySnapshot BlankScreen(int columns = 80, int rows = 25) {
+  DisplaySnapshot screen;
   screen.columns = columns;
   screen.rows = rows;
-  screen.cells.assign(static_cast<std::size_t>(columns) * rows, ScreenCell{' ', 7, 0});
+  screen.cells.assign(static_cast<std::size_t>(columns) * rows, ShownCell{' ', 7, 0});
   for (int k = 0; k < 16; ++k) {
-    screen.colours[k] = {static_cast<std::uint8_t>(k * 16), static_cast<std::uint8_t>(k * 8),
-                         static_cast<std::uint8_t>(255 - k * 16)};
+    screen.colours[k] = {static_cast<std::uint8_t>(k * 4), static_cast<std::uint8_t>(k * 2),
+                         static_cast<std::uint8_t>(63 - k * 4)};
   }
   return screen;
 }
 
-std::string Hex(const Rgb& c, const char* format) {
+std::string Hex(const pc::emulated::DacColour& dac, const char* format) {
+  const Rgb8 c = WidenDacColour(dac);
   char text[16];
   std::snprintf(text, sizeof text, format, c.red, c.green, c.blue);
   return text;
 }
 
-std::string Expected(DrawingMode mode, const TextScreen& screen, int colour) {
+std::string Expected(DrawingMode mode, const DisplaySnapshot& screen, int colour) {
   switch (mode) {
     case DrawingMode::Palette:
       return "i" + std::to_string(colour);
     case DrawingMode::Colours256:
-      return "i" + std::to_string(Nearest256(screen.colours[colour]));
+      return "i" + std::to_string(Nearest256(WidenDacColour(screen.colours[colour])));
     case DrawingMode::TrueColour:
       break;
   }
@@ -42,12 +43,12 @@ std::string Expected(DrawingMode mode, const TextScreen& screen, int colour) {
 }
 
 // What the model terminal shows is what `screen` shows, colour by colour where a pixel shows it.
-void ExpectShows(const ModelTerminal& terminal, const TextScreen& screen, DrawingMode mode,
+void ExpectShows(const ModelTerminal& terminal, const DisplaySnapshot& screen, DrawingMode mode,
                  const std::string& context) {
   ASSERT_FALSE(terminal.inUpdate()) << context;
   for (int r = 0; r < screen.rows; ++r) {
     for (int c = 0; c < screen.columns; ++c) {
-      const ScreenCell& cell = screen.At(r, c);
+      const ShownCell& cell = screen.At(r, c);
       const ModelCell& shown = terminal.At(r, c);
       const std::string where = context + " at " + std::to_string(r) + "," + std::to_string(c);
       ASSERT_EQ(shown.glyph, Cp437ToUnicode(cell.character)) << where;
@@ -87,16 +88,16 @@ TEST(FrameWriter, EachFrameDrawnOverTheLastShowsTheNewScreen) {
       std::mt19937 random(7);
       ModelTerminal terminal(terminalColumns, 30);
       FrameWriter writer(mode, terminalColumns, 30);
-      TextScreen screen = BlankScreen();
+      DisplaySnapshot screen = BlankScreen();
       for (int frame = 0; frame < 60; ++frame) {
         const int changes = frame % 10 == 0 ? 2000 : static_cast<int>(random() % 40);
         for (int i = 0; i < changes; ++i) {
-          ScreenCell& cell = screen.cells[random() % screen.cells.size()];
+          ShownCell& cell = screen.cells[random() % screen.cells.size()];
           cell = {glyphs[random() % sizeof glyphs], static_cast<std::uint8_t>(random() % 16),
                   static_cast<std::uint8_t>(random() % 16)};
         }
         if (frame % 3 == 0)
-          screen.colours[random() % 16].blue = static_cast<std::uint8_t>(random());
+          screen.colours[random() % 16].blue = static_cast<std::uint8_t>(random() % 64);
         screen.cursorVisible = frame % 7 < 2;
         screen.cursorRow = static_cast<int>(random() % 25);
         screen.cursorColumn = static_cast<int>(random() % 80);
@@ -122,7 +123,7 @@ TEST(FrameWriter, EachFrameDrawnOverTheLastShowsTheNewScreen) {
 TEST(FrameWriter, AnUnchangedScreenCostsNothing) {
   for (const DrawingMode mode : Modes) {
     FrameWriter writer(mode);
-    const TextScreen screen = BlankScreen();
+    const DisplaySnapshot screen = BlankScreen();
     std::string out;
     writer.Draw(screen, out);
     EXPECT_FALSE(out.empty());
@@ -134,19 +135,19 @@ TEST(FrameWriter, AnUnchangedScreenCostsNothing) {
 
 TEST(FrameWriter, InPaletteModeAColourChangeIsOnePaletteEntry) {
   FrameWriter writer(DrawingMode::Palette);
-  TextScreen screen = BlankScreen();
+  DisplaySnapshot screen = BlankScreen();
   for (auto& cell : screen.cells) cell = {0xDB, 1, 0};
   std::string out;
   writer.Draw(screen, out);
   out.clear();
-  screen.colours[1] = {20, 20, 0xA2};
+  screen.colours[1] = {5, 5, 40};
   writer.Draw(screen, out);
   EXPECT_EQ(out, "\x1b[?2026h\x1b]4;1;rgb:14/14/a2\a\x1b[?2026l");
 }
 
 TEST(FrameWriter, CellsOfOneColourShareOneColourSequence) {
   FrameWriter writer(DrawingMode::TrueColour);
-  TextScreen screen = BlankScreen();
+  DisplaySnapshot screen = BlankScreen();
   for (auto& cell : screen.cells) cell = {'x', 3, 4};
   std::string out;
   writer.Draw(screen, out);
@@ -156,7 +157,7 @@ TEST(FrameWriter, CellsOfOneColourShareOneColourSequence) {
 
 TEST(FrameWriter, UnchangedCellsAreSkipped) {
   FrameWriter writer(DrawingMode::TrueColour);
-  TextScreen screen = BlankScreen();
+  DisplaySnapshot screen = BlankScreen();
   std::string out;
   writer.Draw(screen, out);
   const auto sentBefore = writer.statistics().cellsSent;
@@ -171,7 +172,7 @@ TEST(FrameWriter, UnchangedCellsAreSkipped) {
 
 TEST(FrameWriter, AGlyphWithoutForegroundPixelsIgnoresForegroundChanges) {
   FrameWriter writer(DrawingMode::TrueColour);
-  TextScreen screen = BlankScreen();
+  DisplaySnapshot screen = BlankScreen();
   std::string out;
   writer.Draw(screen, out);
   for (auto& cell : screen.cells) cell.foreground = 9;  // blanks in another colour look the same
@@ -190,7 +191,7 @@ TEST(FrameWriter, PaletteResetNamesEveryRedefinedIndex) {
 
 TEST(Nearest256, PicksTheClosestCubeOrGrey) {
   const struct {
-    Rgb colour;
+    Rgb8 colour;
     int index;
   } cases[] = {{{0, 0, 0}, 16},      {{255, 255, 255}, 231}, {{255, 0, 0}, 196},
                {{0, 0, 255}, 21},    {{128, 128, 128}, 244}, {{8, 8, 8}, 232},

@@ -14,6 +14,7 @@
 #include "player/terminal/key_decoder.h"
 #include "player/terminal/screen_updater.h"
 
+using namespace player;
 using namespace player::terminal;
 
 int main(int argc, char** argv) {
@@ -42,19 +43,19 @@ int main(int argc, char** argv) {
     player::RunIntro(machine);
   } catch (const pc::emulated::TimeLimitReached&) {
   }
-  const TextScreen& screen = updater.lastDrawn();
+  const DisplaySnapshot& screen = updater.lastDrawn();
   std::printf("{\"frames\": %d, \"cursor\": [%d, %d, %d], \"cells\": [", frames,
               screen.cursorVisible ? 1 : 0, screen.cursorRow, screen.cursorColumn);
   for (std::size_t i = 0; i < screen.cells.size(); ++i) {
-    const ScreenCell& cell = screen.cells[i];
-    std::printf("%s[%u, %u, %u]", i == 0 ? "" : ", ",
-                static_cast<unsigned>(Cp437ToUnicode(cell.character)),
-                CodeOf(mode, cell.foreground, screen.colours[cell.foreground]) & 0xFFFFFF,
-                CodeOf(mode, cell.background, screen.colours[cell.background]) & 0xFFFFFF);
+    const ShownCell& cell = screen.cells[i];
+    std::printf(
+        "%s[%u, %u, %u]", i == 0 ? "" : ", ", static_cast<unsigned>(Cp437ToUnicode(cell.character)),
+        CodeOf(mode, cell.foreground, WidenDacColour(screen.colours[cell.foreground])) & 0xFFFFFF,
+        CodeOf(mode, cell.background, WidenDacColour(screen.colours[cell.background])) & 0xFFFFFF);
   }
   std::printf("], \"colours\": [");
   for (int k = 0; k < 16; ++k) {
-    const Rgb& c = screen.colours[k];
+    const Rgb8 c = WidenDacColour(screen.colours[k]);
     std::printf("%s\"%02x/%02x/%02x\"", k == 0 ? "" : ", ", c.red, c.green, c.blue);
   }
   std::printf("]}\n");

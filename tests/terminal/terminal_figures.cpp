@@ -19,6 +19,7 @@
 #include "player/terminal/key_decoder.h"
 #include "player/terminal/screen_updater.h"
 
+using namespace player;
 using namespace player::terminal;
 using pc::emulated::Machine;
 
@@ -35,20 +36,22 @@ double CpuSeconds() {
 
 // Every cell with its own colour sequence, a cursor move per row: what a player that keeps
 // nothing would send.
-std::size_t PlainFullRedraw(const TextScreen& screen) {
+std::size_t PlainFullRedraw(const DisplaySnapshot& screen) {
   std::string out = "\x1b[?2026h";
   for (int r = 0; r < screen.rows; ++r) {
     out += "\x1b[";
     AppendNumber(out, static_cast<unsigned>(r + 1));
     out += "H";
     for (int c = 0; c < screen.columns; ++c) {
-      const ScreenCell& cell = screen.At(r, c);
+      const ShownCell& cell = screen.At(r, c);
       out += "\x1b[";
-      AppendForeground(out, DrawingMode::TrueColour,
-                       CodeOf(DrawingMode::TrueColour, 0, screen.colours[cell.foreground]));
+      AppendForeground(
+          out, DrawingMode::TrueColour,
+          CodeOf(DrawingMode::TrueColour, 0, WidenDacColour(screen.colours[cell.foreground])));
       out += ';';
-      AppendBackground(out, DrawingMode::TrueColour,
-                       CodeOf(DrawingMode::TrueColour, 0, screen.colours[cell.background]));
+      AppendBackground(
+          out, DrawingMode::TrueColour,
+          CodeOf(DrawingMode::TrueColour, 0, WidenDacColour(screen.colours[cell.background])));
       out += 'm';
       out += Cp437Utf8(cell.character);
     }
@@ -90,7 +93,7 @@ Figures Measure(DrawingMode mode, double glowSeconds) {
     updater.Refresh(m, out);
     const bool nextFrameBegun = m.dac().Registers() != dacAtPause;
     bytesByPause[m.pauseCount() + (nextFrameBegun ? 1 : 0)] += out.size();
-    if (plain == 0 && m.pauseCount() > FadeInLevels + 10) plain = PlainFullRedraw(SampleScreen(m));
+    if (plain == 0 && m.pauseCount() > FadeInLevels + 10) plain = PlainFullRedraw(TakeSnapshot(m));
   });
   player::RunIntro(machine);
   out.clear();

@@ -15,14 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "player/display_snapshot.h"
 #include "player/intro_program.h"
 #include "player/pixels/capture.h"
-#include "player/pixels/display_snapshot.h"
 #include "player/pixels/text_renderer.h"
 
 namespace {
 
 using pc::emulated::Machine;
+using namespace player;
 using namespace player::pixels;
 
 struct UsageError {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include "player/display_snapshot.h"
 #include "player/pixels/capture.h"
-#include "player/pixels/display_snapshot.h"
 #include "player/pixels/screen_capture.h"
 #include "player/pixels/text_renderer.h"
 #include "player/window/pixel_window.h"
@@ -20,6 +20,7 @@
 
 namespace {
 
+using namespace player;
 using namespace player::pixels;
 using player::window::PixelWindow;
 using window_tests::XvfbServer;

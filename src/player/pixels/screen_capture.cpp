@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "player/display_snapshot.h"
 #include "player/intro_program.h"
-#include "player/pixels/display_snapshot.h"
 #include "player/pixels/gif_animation.h"
 #include "player/pixels/text_renderer.h"
 

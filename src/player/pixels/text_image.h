@@ -5,20 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "player/display_snapshot.h"
+
 namespace player::pixels {
-
-struct Rgb8 {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-  friend bool operator==(const Rgb8&, const Rgb8&) = default;
-};
-
-// A 6-bit DAC value on the 8-bit scale, 63 becoming 255.
-constexpr std::uint8_t WidenDacValue(std::uint8_t value) {
-  value &= 0x3F;
-  return static_cast<std::uint8_t>(value << 2 | value >> 4);
-}
 
 struct IndexedImage {
   int width = 0;

@@ -62,10 +62,7 @@ IndexedImage RenderText(const DisplaySnapshot& snapshot, const Font& font) {
   image.width = snapshot.columns * CellWidth;
   image.height = snapshot.rows * height;
   image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
-  for (int i = 0; i < 16; ++i) {
-    const auto& dac = snapshot.colours[i];
-    image.palette[i] = {WidenDacValue(dac.red), WidenDacValue(dac.green), WidenDacValue(dac.blue)};
-  }
+  for (int i = 0; i < 16; ++i) image.palette[i] = WidenDacColour(snapshot.colours[i]);
   for (int row = 0; row < snapshot.rows; ++row) {
     for (int column = 0; column < snapshot.columns; ++column) {
       std::uint8_t* topLeft = &image.pixels[static_cast<std::size_t>(row) * height * image.width +

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "player/pixels/display_snapshot.h"
+#include "player/display_snapshot.h"
 #include "player/pixels/psf_font.h"
 #include "player/pixels/text_image.h"
 

@@ -17,7 +17,7 @@ int NearestCubeLevel(std::uint8_t value) {
   return best;
 }
 
-int DistanceSquared(const Rgb& a, int red, int green, int blue) {
+int DistanceSquared(const Rgb8& a, int red, int green, int blue) {
   const int r = a.red - red, g = a.green - green, b = a.blue - blue;
   return r * r + g * g + b * b;
 }
@@ -42,7 +42,7 @@ const char* DrawingModeName(DrawingMode mode) {
   return "?";
 }
 
-std::uint8_t Nearest256(Rgb colour) {
+std::uint8_t Nearest256(Rgb8 colour) {
   const int r = NearestCubeLevel(colour.red), g = NearestCubeLevel(colour.green),
             b = NearestCubeLevel(colour.blue);
   const int cubeDistance = DistanceSquared(colour, CubeLevels[r], CubeLevels[g], CubeLevels[b]);
@@ -57,7 +57,7 @@ std::uint8_t Nearest256(Rgb colour) {
   return static_cast<std::uint8_t>(16 + 36 * r + 6 * g + b);
 }
 
-ColourCode CodeOf(DrawingMode mode, std::uint8_t textColour, const Rgb& rgb) {
+ColourCode CodeOf(DrawingMode mode, std::uint8_t textColour, const Rgb8& rgb) {
   switch (mode) {
     case DrawingMode::Palette:
       return textColour;
@@ -110,7 +110,7 @@ void AppendBackground(std::string& out, DrawingMode mode, ColourCode code) {
   AppendColour(out, mode, code, 40, 100, "48");
 }
 
-void AppendPaletteEntry(std::string& out, int index, const Rgb& colour) {
+void AppendPaletteEntry(std::string& out, int index, const Rgb8& colour) {
   out += "\x1b]4;";
   AppendNumber(out, static_cast<unsigned>(index));
   out += ";rgb:";

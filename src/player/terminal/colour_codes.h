@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "player/terminal/text_screen.h"
+#include "player/display_snapshot.h"
 
 namespace player::terminal {
 
@@ -17,12 +17,12 @@ enum class DrawingMode {
 const char* DrawingModeName(DrawingMode mode);
 
 // The 256-colour index (16-255, never the user's 0-15) nearest to `colour`.
-std::uint8_t Nearest256(Rgb colour);
+std::uint8_t Nearest256(Rgb8 colour);
 
 // One colour as the mode names it: the text colour in palette mode, the index in 256-colour
 // mode, 24-bit red-green-blue otherwise.
 using ColourCode = std::uint32_t;
-ColourCode CodeOf(DrawingMode mode, std::uint8_t textColour, const Rgb& rgb);
+ColourCode CodeOf(DrawingMode mode, std::uint8_t textColour, const Rgb8& rgb);
 
 void AppendNumber(std::string& out, unsigned value);
 
@@ -31,6 +31,6 @@ void AppendForeground(std::string& out, DrawingMode mode, ColourCode code);
 void AppendBackground(std::string& out, DrawingMode mode, ColourCode code);
 
 // OSC 4: palette index `index` becomes `colour`.
-void AppendPaletteEntry(std::string& out, int index, const Rgb& colour);
+void AppendPaletteEntry(std::string& out, int index, const Rgb8& colour);
 
 }  // namespace player::terminal

@@ -39,10 +39,9 @@ void FrameWriter::Invalidate() {
   background_.reset();
 }
 
-FrameWriter::DrawnCell FrameWriter::Resolve(const TextScreen& screen,
-                                            const ScreenCell& cell) const {
-  DrawnCell drawn{cell.character, CodeOf(mode_, cell.foreground, screen.colours[cell.foreground]),
-                  CodeOf(mode_, cell.background, screen.colours[cell.background])};
+FrameWriter::DrawnCell FrameWriter::Resolve(const Colours& colours, const ShownCell& cell) const {
+  DrawnCell drawn{cell.character, CodeOf(mode_, cell.foreground, colours[cell.foreground]),
+                  CodeOf(mode_, cell.background, colours[cell.background])};
   // A colour that no pixel of the glyph shows is given the other one, so that changing it does
   // not count as a change of the cell.
   if (ShowsOnlyBackground(cell.character)) drawn.foreground = drawn.background;
@@ -124,7 +123,7 @@ void FrameWriter::Put(const DrawnCell& cell, std::string& out) {
   ++statistics_.cellsSent;
 }
 
-void FrameWriter::Draw(const TextScreen& screen, std::string& out) {
+void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
   std::string cells;
   if (screen.columns != drawnColumns_ || screen.rows != drawnRows_) {
     if (cellsKnown_) clearPending_ = true;
@@ -143,12 +142,15 @@ void FrameWriter::Draw(const TextScreen& screen, std::string& out) {
     row_ = column_ = -1;
   }
 
+  Colours colours;
+  for (int k = 0; k < 16; ++k) colours[k] = WidenDacColour(screen.colours[k]);
+
   std::string palette;
   if (mode_ == DrawingMode::Palette) {
     for (int k = 0; k < 16; ++k) {
-      if (palette_[k] == screen.colours[k]) continue;
-      AppendPaletteEntry(palette, k, screen.colours[k]);
-      palette_[k] = screen.colours[k];
+      if (palette_[k] == colours[k]) continue;
+      AppendPaletteEntry(palette, k, colours[k]);
+      palette_[k] = colours[k];
       redefined_.set(k);
       ++statistics_.paletteSequences;
     }
@@ -158,7 +160,7 @@ void FrameWriter::Draw(const TextScreen& screen, std::string& out) {
   const int columns = std::min(screen.columns, terminalColumns_);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
-      const DrawnCell cell = Resolve(screen, screen.At(r, c));
+      const DrawnCell cell = Resolve(colours, screen.At(r, c));
       DrawnCell& shown = drawn_[r * screen.columns + c];
       if (cellsKnown_ && shown == cell) {
         ++statistics_.cellsUnchanged;
@@ -200,7 +202,7 @@ void FrameWriter::Draw(const TextScreen& screen, std::string& out) {
   statistics_.bytes += out.size() - start;
 }
 
-void FrameWriter::Finish(const TextScreen& screen, std::string& out) {
+void FrameWriter::Finish(const DisplaySnapshot& screen, std::string& out) {
   if (mode_ == DrawingMode::Palette) {
     mode_ = DrawingMode::TrueColour;
     cellsKnown_ = false;  // every cell again, over what is there: no clearing

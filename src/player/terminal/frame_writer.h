@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "player/display_snapshot.h"
 #include "player/terminal/colour_codes.h"
-#include "player/terminal/text_screen.h"
 
 namespace player::terminal {
 
@@ -33,7 +33,7 @@ class FrameWriter {
 
   // Appends what turns the terminal's picture into `screen`, as one synchronized update; nothing
   // when nothing visible changed.
-  void Draw(const TextScreen& screen, std::string& out);
+  void Draw(const DisplaySnapshot& screen, std::string& out);
 
   // The terminal's picture is no longer known (resized, or used by someone else): the next Draw
   // clears it and sends every cell and colour.
@@ -41,7 +41,7 @@ class FrameWriter {
 
   // The last frame: in palette mode the screen is redrawn in 24-bit colour and every index
   // redefined is reset, so the picture keeps its colours and the user's palette comes back.
-  void Finish(const TextScreen& screen, std::string& out);
+  void Finish(const DisplaySnapshot& screen, std::string& out);
 
   // OSC 104 for every palette index redefined so far; empty if none.
   std::string PaletteReset() const;
@@ -57,7 +57,9 @@ class FrameWriter {
     friend bool operator==(const DrawnCell&, const DrawnCell&) = default;
   };
 
-  DrawnCell Resolve(const TextScreen& screen, const ScreenCell& cell) const;
+  using Colours = std::array<Rgb8, 16>;
+
+  DrawnCell Resolve(const Colours& colours, const ShownCell& cell) const;
   void MoveTo(int row, int column, std::string& out);
   void SetColours(const DrawnCell& cell, std::string& out);
   void Put(const DrawnCell& cell, std::string& out);
@@ -73,7 +75,7 @@ class FrameWriter {
   int drawnColumns_ = 0;
   int drawnRows_ = 0;
   std::vector<DrawnCell> drawn_;
-  std::array<std::optional<Rgb>, 16> palette_{};
+  std::array<std::optional<Rgb8>, 16> palette_{};
   std::bitset<16> redefined_;
   std::optional<bool> cursorShown_;
   int row_ = -1;  // the terminal cursor; -1: unknown

@@ -3,7 +3,7 @@
 namespace player::terminal {
 
 bool ScreenUpdater::Refresh(const pc::emulated::Machine& machine, std::string& out) {
-  TextScreen screen = SampleScreen(machine);
+  DisplaySnapshot screen = TakeSnapshot(machine);
   if (drawnOnce_ && screen == lastDrawn_) return false;
   const std::size_t before = out.size();
   writer_.Draw(screen, out);
@@ -19,7 +19,7 @@ void ScreenUpdater::Invalidate(int terminalColumns, int terminalRows) {
 }
 
 void ScreenUpdater::Finish(const pc::emulated::Machine& machine, std::string& out) {
-  lastDrawn_ = SampleScreen(machine);
+  lastDrawn_ = TakeSnapshot(machine);
   writer_.Finish(lastDrawn_, out);
   drawnOnce_ = true;
 }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "display/emulated/machine.h"
+#include "player/display_snapshot.h"
 #include "player/terminal/frame_writer.h"
-#include "player/terminal/text_screen.h"
 
 namespace player::terminal {
 
@@ -25,12 +25,12 @@ class ScreenUpdater {
   // The last frame of a run (see FrameWriter::Finish).
   void Finish(const pc::emulated::Machine& machine, std::string& out);
 
-  const TextScreen& lastDrawn() const { return lastDrawn_; }
+  const DisplaySnapshot& lastDrawn() const { return lastDrawn_; }
   FrameWriter& writer() { return writer_; }
 
  private:
   FrameWriter writer_;
-  TextScreen lastDrawn_;
+  DisplaySnapshot lastDrawn_;
   bool drawnOnce_ = false;
 };
 

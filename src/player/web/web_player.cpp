@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "page_font.h"
+#include "player/display_snapshot.h"
 #include "player/intro_program.h"
-#include "player/pixels/display_snapshot.h"
 #include "player/pixels/text_renderer.h"
 #include "player/web/page_keys.h"
 
@@ -32,7 +32,7 @@ EM_JS(void, ReportRunEnded, (int status, const char* failure),
 namespace {
 
 using pc::emulated::Machine;
-using player::pixels::DisplaySnapshot;
+using player::DisplaySnapshot;
 
 // What the page has asked of the machine since the last refresh.
 struct PageInput {
@@ -49,13 +49,13 @@ class WebPlayer {
     machine.SetTracing(false);
     input_ = {};
     shown_.reset();
-    latest_ = player::pixels::TakeSnapshot(machine);
+    latest_ = player::TakeSnapshot(machine);
     // The monitor shows the machine as it is switched on, before the first refresh.
     Present(latest_);
     machine.SetRefreshObserver([this](Machine& m) { OnRefresh(m); });
     const int status = player::RunIntro(machine);
     WaitForPageTime(machine.seconds());
-    Present(player::pixels::TakeSnapshot(machine));
+    Present(player::TakeSnapshot(machine));
     return status;
   }
 
@@ -73,7 +73,7 @@ class WebPlayer {
     for (const std::uint16_t key : input_.keys) machine.TypeKey(key);
     for (; input_.breaks > 0; --input_.breaks) machine.PressCtrlBreak();
     input_ = {};
-    latest_ = player::pixels::TakeSnapshot(machine);
+    latest_ = player::TakeSnapshot(machine);
   }
 
   void Present(const DisplaySnapshot& snapshot) {
@@ -81,7 +81,7 @@ class WebPlayer {
     const player::pixels::IndexedImage image = renderer_.Render(snapshot);
     rgba_.resize(image.pixels.size() * 4);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-      const player::pixels::Rgb8 colour = image.palette[image.pixels[i] & 0x0F];
+      const player::Rgb8 colour = image.palette[image.pixels[i] & 0x0F];
       rgba_[i * 4] = colour.red;
       rgba_[i * 4 + 1] = colour.green;
       rgba_[i * 4 + 2] = colour.blue;

@@ -56,7 +56,7 @@ void PixelWindow::Show(const pixels::IndexedImage& image) {
   if (SDL_LockTexture(texture_, nullptr, &out, &pitch) != 0) Fail("cannot draw in a window");
   std::uint32_t colours[16];
   for (int i = 0; i < 16; ++i) {
-    const pixels::Rgb8& c = image.palette[i];
+    const Rgb8& c = image.palette[i];
     colours[i] = 0xFF000000u | static_cast<std::uint32_t>(c.red) << 16 |
                  static_cast<std::uint32_t>(c.green) << 8 | c.blue;
   }

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "player/display_snapshot.h"
 #include "player/intro_program.h"
 #include "player/pacing.h"
 #include "player/pixels/capture.h"
-#include "player/pixels/display_snapshot.h"
 #include "player/pixels/screen_capture.h"
 #include "player/pixels/text_renderer.h"
 #include "player/window/bios_keys.h"

@@ -1,13 +1,10 @@
-#include "player/pixels/display_snapshot.h"
+#include "player/display_snapshot.h"
 
 #include <gtest/gtest.h>
 
-#include "font_fixtures.h"
-#include "player/pixels/text_renderer.h"
-
+namespace player {
 namespace {
 
-using namespace player::pixels;
 using pc::emulated::DacColour;
 using pc::emulated::Machine;
 
@@ -43,36 +40,36 @@ TEST(DisplaySnapshot, TakesTextColoursFromTheDefaultAttributePalettesRegisters) 
   EXPECT_EQ(snapshot.colours[15], (DacColour{60, 60, 60}));
 }
 
-TEST(DisplaySnapshot, GivesEachTextModeItsOwnPictureSize) {
-  const Font font = ParsePsf(pixel_tests::MakePsf1(16, pixel_tests::NumberedRow));
-  const struct {
-    std::uint8_t mode;
-    std::uint8_t rows;  // 0: as the mode sets it
-    int width, height, cellHeight;
-  } cases[] = {{3, 0, 720, 400, 16}, {1, 0, 360, 400, 16}, {3, 50, 720, 400, 8},
-               {3, 43, 720, 344, 8}, {7, 0, 720, 400, 16}, {0x13, 0, 720, 400, 16}};
-  for (const auto& c : cases) {
-    Machine machine;
-    machine.SetVideoMode(c.mode);
-    if (c.rows != 0) machine.SetTextRows(c.rows);
-    TextRenderer renderer(font);
-    const auto snapshot = TakeSnapshot(machine);
-    const auto image = renderer.Render(snapshot);
-    EXPECT_EQ(snapshot.characterHeight, c.cellHeight) << int{c.mode} << " " << int{c.rows};
-    EXPECT_EQ(image.width, c.width) << int{c.mode} << " " << int{c.rows};
-    EXPECT_EQ(image.height, c.height) << int{c.mode} << " " << int{c.rows};
-  }
+TEST(DisplaySnapshot, ColoursComeFromTheDacThroughTheAttributeController) {
+  Machine machine;
+  machine.dac().SetRegister(20, {63, 21, 0});  // text colour 6 shows register 20
+  machine.dac().SetRegister(57, {5, 42, 1});   // text colour 9 shows register 57
+  const DisplaySnapshot snapshot = TakeSnapshot(machine);
+  EXPECT_EQ(WidenDacColour(snapshot.colours[6]), (Rgb8{255, 85, 0}));
+  EXPECT_EQ(WidenDacColour(snapshot.colours[9]), (Rgb8{20, 170, 4}));
+  EXPECT_EQ(WidenDacColour(snapshot.colours[0]), (Rgb8{0, 0, 0}));
+  EXPECT_EQ(WidenDacValue(0xFF), 255) << "only the DAC's six bits count";
 }
 
-TEST(DisplaySnapshot, ShowsAGraphicsModeAsBlack) {
+TEST(DisplaySnapshot, TheModeDecidesTheSizeAndTheCursorIsTheBiosOne) {
   Machine machine;
-  machine.SetVideoMode(0x13);
-  machine.memory().Write(0xA000, 0, 15);
-  const auto image = RenderText(TakeSnapshot(machine),
-                                ParsePsf(pixel_tests::MakePsf1(16, pixel_tests::NumberedRow)));
-  for (std::size_t i = 0; i < image.pixels.size(); i += 997) {
-    EXPECT_EQ(image.palette[image.pixels[i]], (Rgb8{0, 0, 0}));
-  }
+  machine.SetVideoMode(1);
+  machine.SetCursorPosition(5, 7);
+  DisplaySnapshot snapshot = TakeSnapshot(machine);
+  EXPECT_EQ(snapshot.columns, 40);
+  EXPECT_EQ(snapshot.rows, 25);
+  EXPECT_EQ(snapshot.characterHeight, 16);
+  EXPECT_TRUE(snapshot.cursorVisible);
+  EXPECT_EQ(snapshot.cursorRow, 5);
+  EXPECT_EQ(snapshot.cursorColumn, 7);
+
+  machine.SetVideoMode(3);
+  machine.SetTextRows(50);
+  PutCell(machine, 49, 79, 'z', 0x1F);
+  snapshot = TakeSnapshot(machine);
+  EXPECT_EQ(snapshot.rows, 50);
+  EXPECT_EQ(snapshot.characterHeight, 8);
+  EXPECT_EQ(snapshot.At(49, 79), (ShownCell{'z', 15, 1, false}));
 }
 
 TEST(DisplaySnapshot, FollowsTheCursorShapeAndPosition) {
@@ -90,6 +87,20 @@ TEST(DisplaySnapshot, FollowsTheCursorShapeAndPosition) {
   EXPECT_FALSE(TakeSnapshot(machine).cursorVisible);
 }
 
+TEST(DisplaySnapshot, ShowsAGraphicsModeAsABlackTextScreen) {
+  Machine machine;
+  machine.SetVideoMode(0x13);
+  machine.memory().Write(0xA000, 0, 15);
+  const auto snapshot = TakeSnapshot(machine);
+  EXPECT_FALSE(snapshot.text);
+  EXPECT_EQ(snapshot.columns, 80);
+  EXPECT_EQ(snapshot.rows, 25);
+  ASSERT_EQ(snapshot.cells.size(), 80u * 25u);
+  for (const ShownCell& cell : snapshot.cells) ASSERT_EQ(cell, (ShownCell{' ', 0, 0, false}));
+  EXPECT_EQ(snapshot.colours[0], (DacColour{0, 0, 0}));
+  EXPECT_FALSE(snapshot.cursorVisible);
+}
+
 TEST(DisplaySnapshot, ShowsTheMonochromeAttributes) {
   const struct {
     std::uint8_t attribute;
@@ -101,4 +112,16 @@ TEST(DisplaySnapshot, ShowsTheMonochromeAttributes) {
   }
 }
 
+TEST(DisplaySnapshot, TheMonochromeModeShowsGreysWhateverTheDacHolds) {
+  Machine machine;
+  machine.SetVideoMode(7);
+  machine.dac().SetRegister(Machine::TextColourRegister(7), DacColour{63, 0, 0});
+  PutCell(machine, 0, 0, 'R', 0x70);
+  const auto snapshot = TakeSnapshot(machine);
+  EXPECT_EQ(snapshot.At(0, 0), (ShownCell{'R', 0, 7, false}));
+  EXPECT_EQ(snapshot.colours[7], (DacColour{42, 42, 42}));
+  EXPECT_EQ(snapshot.colours[15], (DacColour{63, 63, 63}));
+}
+
 }  // namespace
+}  // namespace player

@@ -1,5 +1,6 @@
 // What the emulated VGA shows at one moment, as plain values: the text cells with their colours
 // resolved to text colour numbers, the 16 text colours as the DAC holds them, and the cursor.
+// Every front end draws from this.
 #pragma once
 
 #include <array>
@@ -8,7 +9,24 @@
 
 #include "display/emulated/machine.h"
 
-namespace player::pixels {
+namespace player {
+
+struct Rgb8 {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  friend bool operator==(const Rgb8&, const Rgb8&) = default;
+};
+
+// A 6-bit DAC value on the 8-bit scale, 63 becoming 255.
+constexpr std::uint8_t WidenDacValue(std::uint8_t value) {
+  value &= 0x3F;
+  return static_cast<std::uint8_t>(value << 2 | value >> 4);
+}
+
+constexpr Rgb8 WidenDacColour(const pc::emulated::DacColour& colour) {
+  return {WidenDacValue(colour.red), WidenDacValue(colour.green), WidenDacValue(colour.blue)};
+}
 
 struct ShownCell {
   std::uint8_t character = ' ';  // code page 437
@@ -46,4 +64,4 @@ ShownCell MonochromeCell(std::uint8_t character, std::uint8_t attribute, bool bl
 
 DisplaySnapshot TakeSnapshot(const pc::emulated::Machine& machine);
 
-}  // namespace player::pixels
+}  // namespace player

@@ -1,6 +1,6 @@
-#include "player/pixels/display_snapshot.h"
+#include "player/display_snapshot.h"
 
-namespace player::pixels {
+namespace player {
 
 namespace {
 
@@ -85,4 +85,4 @@ DisplaySnapshot TakeSnapshot(const Machine& machine) {
   return snapshot;
 }
 
-}  // namespace player::pixels
+}  // namespace player
