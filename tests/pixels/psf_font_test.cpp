@@ -9,6 +9,7 @@
 
 #include "font_fixtures.h"
 #include "player/pixels/capture.h"
+#include "player/pixels/psf_file.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "player/display_snapshot.h"
 #include "player/intro_program.h"
 #include "player/pixels/capture.h"
+#include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 
 namespace {

@@ -1,10 +1,5 @@
 #include "player/pixels/psf_font.h"
 
-#include <zlib.h>
-
-#include <cerrno>
-#include <cstring>
-
 namespace player::pixels {
 
 namespace {
@@ -18,8 +13,6 @@ constexpr std::uint16_t Psf1Separator = 0xFFFF;
 constexpr std::uint16_t Psf1Sequence = 0xFFFE;
 constexpr std::uint8_t Psf2Separator = 0xFF;
 constexpr std::uint8_t Psf2Sequence = 0xFE;
-// Far more than any console font needs; a bigger file is not one.
-constexpr std::size_t MaxFileBytes = 16 << 20;
 
 std::uint32_t Le32(std::span<const std::uint8_t> bytes, std::size_t at) {
   return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
@@ -155,39 +148,6 @@ Font ParsePsf(std::span<const std::uint8_t> bytes) {
   if (StartsWith(bytes, Psf2Magic)) return ParsePsf2(bytes);
   if (StartsWith(bytes, Psf1Magic)) return ParsePsf1(bytes);
   throw FontError("not a PSF font");
-}
-
-Font LoadPsfFile(const std::string& path) {
-  errno = 0;
-  gzFile file = gzopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    throw FontError("cannot read font " + path + ": " +
-                    (errno != 0 ? std::strerror(errno) : "out of memory"));
-  }
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[8192];
-  for (;;) {
-    const int got = gzread(file, buffer, sizeof buffer);
-    if (got < 0) {
-      int code = 0;
-      const std::string why = gzerror(file, &code);
-      gzclose(file);
-      throw FontError("cannot read font " + path + ": " +
-                      (code == Z_ERRNO ? std::strerror(errno) : why));
-    }
-    if (got == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + got);
-    if (bytes.size() > MaxFileBytes) {
-      gzclose(file);
-      throw FontError("font " + path + " is not a PSF font: too large");
-    }
-  }
-  gzclose(file);
-  try {
-    return ParsePsf(bytes);
-  } catch (const FontError& error) {
-    throw FontError("font " + path + " is broken: " + error.what());
-  }
 }
 
 }  // namespace player::pixels

@@ -1,5 +1,5 @@
-// Console fonts in the PC Screen Font formats (versions 1 and 2), read from memory or from a file
-// that may be gzip-compressed, as Debian ships them.
+// Console fonts in the PC Screen Font formats (versions 1 and 2), read from memory. Reading them
+// from files is psf_file.h's, apart because it needs zlib.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +36,5 @@ struct Font {
 
 // Throws FontError, saying what is wrong, for anything that is not a whole PSF font.
 Font ParsePsf(std::span<const std::uint8_t> bytes);
-
-// Reads and parses a font file, plain or gzip-compressed. Throws FontError naming the file.
-Font LoadPsfFile(const std::string& path);
 
 }  // namespace player::pixels

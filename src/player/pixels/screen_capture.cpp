@@ -5,6 +5,7 @@
 #include "player/display_snapshot.h"
 #include "player/intro_program.h"
 #include "player/pixels/gif_animation.h"
+#include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 
 namespace player::pixels {
