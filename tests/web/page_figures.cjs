@@ -9,14 +9,7 @@ const zlib = require("node:zlib");
 const { chromium } = require("playwright-core");
 const { servePage } = require("./static_server.cjs");
 
-const ChromiumFlags = [
-  "--disable-gpu",
-  "--disable-quic",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-];
+const { ChromiumFlags } = require("./chromium_flags.cjs");
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);

@@ -17,14 +17,7 @@ const { servePage } = require("./static_server.cjs");
 const pageDir = process.env.INTRO_WEB_DIR;
 const expectedScreen = process.env.INTRO_EXPECTED_SCREEN;
 const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
-const ChromiumFlags = [
-  "--disable-gpu",
-  "--disable-quic",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-];
+const { ChromiumFlags } = require("./chromium_flags.cjs");
 // A moment in the glow, well after the fade-in.
 const GlowSeconds = 1.0;
 const Escape = "011B";

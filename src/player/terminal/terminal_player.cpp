@@ -152,8 +152,8 @@ class TerminalPlayer {
     device_.RestoreModes();
   }
 
-  [[noreturn]] void LoseTerminal() {
-    // A SIGHUP may come with the terminal still there (kill -HUP): give it back as it was.
+  // Gives the terminal back as it was found, as far as it is still there to take it.
+  void GiveTerminalBack() {
     try {
       device_.Write(
           EmergencyFarewell(screen_ ? screen_->writer().mode() : DrawingMode::TrueColour));
@@ -161,17 +161,16 @@ class TerminalPlayer {
     }
     signals_.reset();
     device_.RestoreModes();
+  }
+
+  [[noreturn]] void LoseTerminal() {
+    // A SIGHUP may come with the terminal still there (kill -HUP).
+    GiveTerminalBack();
     SignalWatch::DieBy(SIGHUP);
   }
 
   void LeaveAfterFailure(const char* what) {
-    try {
-      device_.Write(
-          EmergencyFarewell(screen_ ? screen_->writer().mode() : DrawingMode::TrueColour));
-    } catch (const TerminalGone&) {
-    }
-    signals_.reset();
-    device_.RestoreModes();
+    GiveTerminalBack();
     std::fprintf(stderr, "intro: internal failure: %s\n", what);
   }
 
