@@ -50,24 +50,24 @@ void VgaDac::LoadGraphicsPalette() {
       const std::uint8_t high = level[4];
       DacColour c;
       switch (hue / 4) {
-        case 0:
+        case 0:  // blue to magenta
           c = {rising, low, high};
-          break;  // blue to magenta
-        case 1:
+          break;
+        case 1:  // magenta to red
           c = {high, low, falling};
-          break;  // magenta to red
-        case 2:
+          break;
+        case 2:  // red to yellow
           c = {high, rising, low};
-          break;  // red to yellow
-        case 3:
+          break;
+        case 3:  // yellow to green
           c = {falling, high, low};
-          break;  // yellow to green
-        case 4:
+          break;
+        case 4:  // green to cyan
           c = {low, high, rising};
-          break;  // green to cyan
-        default:
+          break;
+        default:  // cyan to blue
           c = {low, falling, high};
-          break;  // cyan to blue
+          break;
       }
       registers_[index++] = c;
     }
