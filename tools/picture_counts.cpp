@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "picture/screen_picture.h"
+#include "program/picture/screen_picture.h"
 #include "picture_figures.h"
 
 int main(int argc, char** argv) {

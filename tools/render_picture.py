@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Shows the title art of src/picture/title_art.h while drawing it.
+"""Shows the title art of src/program/picture/title_art.h while drawing it.
 
   tools/render_picture.py --png out.png   720x400 picture in the intro's final colours
   tools/render_picture.py --ansi          the art in 24-bit colour on the terminal
@@ -15,7 +15,7 @@ import sys
 import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-ART = ROOT / "src" / "picture" / "title_art.h"
+ART = ROOT / "src" / "program" / "picture" / "title_art.h"
 FONT = pathlib.Path("/usr/share/consolefonts/default8x16.psf.gz")
 
 ATTRIBUTES = {"b": 0x01, "g": 0x08, "w": 0x0F, "t": 0x18, "r": 0x04}

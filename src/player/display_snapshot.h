@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/emulated/machine.h"
+#include "pc/emulated/machine.h"
 
 namespace player {
 

@@ -1,8 +1,8 @@
 #include "player/intro_program.h"
 
-#include "display/console_state.h"
-#include "intro/intro.h"
-#include "palette/palette_tables.h"
+#include "program/display/console_state.h"
+#include "program/intro/intro.h"
+#include "program/palette/palette_tables.h"
 
 namespace player {
 

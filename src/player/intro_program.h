@@ -1,7 +1,7 @@
 // The intro as a program the emulated PC can load and run.
 #pragma once
 
-#include "display/emulated/run_program.h"
+#include "pc/emulated/run_program.h"
 
 namespace player {
 

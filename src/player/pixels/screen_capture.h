@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "display/emulated/machine.h"
+#include "pc/emulated/machine.h"
 #include "player/pixels/psf_font.h"
 #include "player/pixels/text_image.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "display/emulated/machine.h"
+#include "pc/emulated/machine.h"
 #include "player/display_snapshot.h"
 #include "player/terminal/frame_writer.h"
 

@@ -1,7 +1,0 @@
-#include "palette/palette_tables.h"
-
-namespace palette {
-
-constinit TextPalette GlowPalette = TargetPalette;
-
-}  // namespace palette

@@ -1,0 +1,45 @@
+// What a machine holds at the end of a run, in one form for DOSBox and the emulated PC: the parts
+// of the display and keyboard the intro changes, and the Ctrl-Break vector.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+#include "pc/emulated/machine.h"
+
+namespace dosbox_test {
+
+using pc::emulated::DacColour;
+
+struct MachineState {
+  std::uint8_t mode = 0;
+  std::uint8_t columns = 0;
+  std::uint8_t rows = 0;
+  std::uint8_t cursorRow = 0;
+  std::uint8_t cursorColumn = 0;
+  std::uint16_t cursorShape = 0;
+  pc::FarPointer breakVector;
+  std::array<DacColour, 256> dac{};
+  std::vector<std::uint8_t> colourText;  // B800:0000 onwards
+  std::vector<std::uint16_t> queuedKeys;
+
+  DacColour TextColour(int colour) const {
+    return dac[pc::emulated::Machine::TextColourRegister(static_cast<std::uint8_t>(colour))];
+  }
+  // Character and attribute bytes of the visible page, or of the picture's 4000 bytes if more.
+  std::vector<std::uint8_t> PageBytes() const;
+};
+
+// As READBACK.COM wrote it; throws std::runtime_error for a file of another form.
+MachineState ReadStateFile(const std::filesystem::path& file);
+
+MachineState StateOf(const pc::emulated::Machine& machine);
+
+}  // namespace dosbox_test
+
+namespace pc::emulated {
+std::ostream& operator<<(std::ostream& out, const DacColour& colour);
+}  // namespace pc::emulated

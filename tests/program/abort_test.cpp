@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "program/display/console.h"
+#include "program/display/console_state.h"
+#include "pc/emulated/current_machine.h"
+#include "program/display/exit.h"
+#include "program/intro/intro.h"
+#include "scenario.h"
+
+namespace {
+
+using pc::emulated::Machine;
+using pc::emulated::TraceEvent;
+
+TEST(AbortProgram, WritesTheReportLineThroughDirectConsoleOutput) {
+  const Machine fresh;
+  Machine machine;
+  const auto status = scenario::RunSteps(machine, [] {
+    display::SaveInterruptVectors();
+    display::StartConsole();
+    intro::AbortProgram(7, 0x00010021);
+  });
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 7);
+  const std::string expected = "Runtime error 007 at 0001:0021.\r\n";
+  EXPECT_EQ(machine.standardOutput(), expected);
+  std::string written;
+  for (const TraceEvent& e : machine.trace()) {
+    if (e.kind == TraceEvent::Kind::Interrupt && e.interrupt == 0x21 && e.registers.ax >> 8 == 6) {
+      written.push_back(static_cast<char>(e.registers.dx));
+    }
+  }
+  EXPECT_EQ(written, expected);
+  EXPECT_EQ(machine.InterruptVector(0x1B), fresh.InterruptVector(0x1B));
+  // Nothing reaches the screen.
+  for (std::uint16_t i = 0; i < 4000; i += 2) ASSERT_EQ(machine.memory().Read(0xB800, i), ' ');
+}
+
+TEST(AbortProgram, FormatsCodesAndLocations) {
+  struct Case {
+    std::uint8_t code;
+    std::uint32_t location;
+    const char* line;
+  };
+  static Case current;
+  for (const Case c : {Case{1, 0, "Runtime error 001 at 0000:0000.\r\n"},
+                       Case{255, 0xFFFFFFFF, "Runtime error 255 at FFFF:FFFF.\r\n"},
+                       Case{42, 0xABCD0123, "Runtime error 042 at ABCD:0123.\r\n"}}) {
+    Machine machine;
+    current = c;
+    const auto status = scenario::RunSteps(machine, [] {
+      display::SaveInterruptVectors();
+      display::StartConsole();
+      intro::AbortProgram(current.code, current.location);
+    });
+    EXPECT_EQ(status, c.code);
+    EXPECT_EQ(machine.standardOutput(), c.line);
+  }
+}
+
+TEST(AbortProgram, APendingBreakEndsWithStatus255AndNoReport) {
+  const Machine fresh;
+  Machine machine;
+  const auto status = scenario::RunSteps(machine, [] {
+    display::SaveInterruptVectors();
+    display::StartConsole();
+    display::ClearScreen();
+    pc::emulated::CurrentMachine().PressCtrlBreak();
+    intro::AbortProgram(7, 0x00010021);
+  });
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(machine.standardOutput(), "");
+  EXPECT_EQ(machine.memory().Read(0xB800, 0), '^');
+  EXPECT_EQ(machine.memory().Read(0xB800, 2), 'C');
+  EXPECT_TRUE(machine.QueuedKeys().empty());
+  EXPECT_EQ(machine.InterruptVector(0x1B), fresh.InterruptVector(0x1B));
+}
+
+TEST(ExitProgram, ABreakWhileTheConsoleIsHookedIsActedOnAtExit) {
+  Machine machine;
+  const auto status = scenario::RunSteps(machine, [] {
+    display::SaveInterruptVectors();
+    display::StartConsole();
+    display::ClearScreen();
+    display::WriteLine("done");
+    pc::emulated::CurrentMachine().PressCtrlBreak();
+    display::ExitProgram(0);
+  });
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(machine.memory().Read(0xB800, 160), '^');
+  EXPECT_EQ(machine.cursorRow(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "program/palette/dac.h"
+#include "program/palette/fades.h"
+#include "program/palette/palette_tables.h"
+#include "scenario.h"
+
+namespace {
+
+using pc::emulated::Machine;
+using pc::emulated::TraceEvent;
+using scenario::DacWrite;
+
+std::vector<std::vector<DacWrite>> FadeTrace(void (*fade)()) {
+  Machine machine;
+  scenario::RunSteps(machine, fade);
+  return scenario::DacWritesBetweenPauses(machine.trace());
+}
+
+TEST(SetDacRegister, MakesFourPortWritesInOrder) {
+  Machine machine;
+  scenario::RunSteps(machine, [] { palette::SetDacRegister(20, 40, 20, 5); });
+  std::vector<std::pair<std::uint16_t, std::uint8_t>> writes;
+  for (const TraceEvent& e : machine.trace()) {
+    ASSERT_EQ(e.kind, TraceEvent::Kind::PortWrite);
+    writes.emplace_back(e.port, e.value);
+  }
+  const std::vector<std::pair<std::uint16_t, std::uint8_t>> expected = {
+      {0x3C8, 20}, {0x3C9, 40}, {0x3C9, 20}, {0x3C9, 5}};
+  EXPECT_EQ(writes, expected);
+  EXPECT_EQ(machine.dac().Register(20), (pc::emulated::DacColour{40, 20, 5}));
+}
+
+TEST(Fades, WriteTextColoursThroughTheAttributePalette) {
+  const auto groups = FadeTrace(palette::FadeIn);
+  std::vector<std::uint8_t> registers;
+  for (const DacWrite& w : groups[0]) registers.push_back(w.index);
+  const std::vector<std::uint8_t> expected = {1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  EXPECT_EQ(registers, expected);
+}
+
+TEST(FadeIn, WritesTwentyOneLevelsThenTheExactColours) {
+  const auto groups = FadeTrace(palette::FadeIn);
+  ASSERT_EQ(groups.size(), 22u);  // 21 pauses
+  std::size_t writes = 0;
+  for (const auto& group : groups) writes += group.size();
+  EXPECT_EQ(writes, 330u);
+  for (std::size_t level = 1; level <= 21; ++level) {
+    ASSERT_EQ(groups[level - 1].size(), 15u) << "level " << level;
+    for (std::size_t c = 1; c <= 15; ++c) {
+      const palette::Rgb6 target = palette::TargetPalette.colour[c];
+      const auto at = [&](std::uint8_t v) { return static_cast<std::uint8_t>(v / 20 * level); };
+      EXPECT_EQ(groups[level - 1][c - 1], (DacWrite{palette::PaletteMap[c], at(target.red),
+                                                    at(target.green), at(target.blue)}))
+          << "level " << level << " colour " << c;
+    }
+  }
+  for (std::size_t c = 1; c <= 15; ++c) {
+    const palette::Rgb6 target = palette::TargetPalette.colour[c];
+    EXPECT_EQ(groups[21][c - 1],
+              (DacWrite{palette::PaletteMap[c], target.red, target.green, target.blue}));
+  }
+}
+
+TEST(FadeIn, LastPauseOvershootsBeforeTheExactWrites) {
+  const auto groups = FadeTrace(palette::FadeIn);
+  const auto& lastLevel = groups[20];
+  EXPECT_EQ(lastLevel[14], (DacWrite{63, 63, 63, 63}));  // colour 15
+  EXPECT_EQ(lastLevel[8], (DacWrite{57, 21, 21, 63}));   // colour 9
+  EXPECT_EQ(groups[21][14], (DacWrite{63, 60, 60, 60}));
+  EXPECT_EQ(groups[21][8], (DacWrite{57, 20, 20, 60}));
+}
+
+TEST(FadeOut, WritesTwentyLevelsThenBlack) {
+  const auto groups = FadeTrace(palette::FadeOut);
+  ASSERT_EQ(groups.size(), 21u);  // 20 pauses
+  std::size_t writes = 0;
+  for (const auto& group : groups) writes += group.size();
+  EXPECT_EQ(writes, 315u);
+  for (const DacWrite& w : groups[20]) EXPECT_EQ(w, (DacWrite{w.index, 0, 0, 0}));
+}
+
+// The two colours traced through both fades: text colour 1 (register 1) and 8 (register 56).
+TEST(Fades, TracedColoursLevelByLevel) {
+  const auto in = FadeTrace(palette::FadeIn);
+  const auto out = FadeTrace(palette::FadeOut);
+  for (int level = 1; level <= 20; ++level) {
+    const auto l = static_cast<std::uint8_t>(level);
+    EXPECT_EQ(in[level - 1][0], (DacWrite{1, 0, 0, static_cast<std::uint8_t>(2 * l)}));
+    EXPECT_EQ(in[level - 1][7], (DacWrite{56, l, l, l}));
+    EXPECT_EQ(out[level - 1][0], (DacWrite{1, 5, 5, static_cast<std::uint8_t>(40 - 2 * l)}));
+    const auto down = static_cast<std::uint8_t>(20 - l);
+    EXPECT_EQ(out[level - 1][7], (DacWrite{56, down, down, down}));
+  }
+  EXPECT_EQ(in[20][0], (DacWrite{1, 0, 0, 42}));
+  EXPECT_EQ(in[20][7], (DacWrite{56, 21, 21, 21}));
+  EXPECT_EQ(in[21][0], (DacWrite{1, 5, 5, 40}));
+  EXPECT_EQ(out[20][0], (DacWrite{1, 0, 0, 0}));
+}
+
+TEST(Fades, PauseInSixteenBitsAndNeverWriteAboveSixtyThree) {
+  for (auto fade : {palette::FadeIn, palette::FadeOut}) {
+    Machine machine;
+    scenario::RunSteps(machine, fade);
+    for (const TraceEvent& e : machine.trace()) {
+      if (e.kind == TraceEvent::Kind::Pause) {
+        EXPECT_EQ(e.width, 16);
+        EXPECT_EQ(e.count, 30000u);
+      }
+      if (e.kind == TraceEvent::Kind::PortWrite && e.port == 0x3C9) {
+        EXPECT_LE(e.value, 63);
+      }
+    }
+  }
+}
+
+}  // namespace
