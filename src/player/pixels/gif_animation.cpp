@@ -76,7 +76,10 @@ IndexedImage GifAnimation::OnCanvas(const IndexedImage& image) const {
 void GifAnimation::AddFrame(const IndexedImage& image, double seconds) {
   const long start = Centiseconds(seconds);
   if (!pending_) {
-    if (gif_ == nullptr) WriteHeader(image);
+    if (framesWritten_ == 0) {
+      shown_.width = image.width;
+      shown_.height = image.height;
+    }
     pending_ = Pending{OnCanvas(image), start};
     return;
   }
@@ -112,6 +115,7 @@ void GifAnimation::WriteHeader(const IndexedImage& first) {
     throw OutputError("cannot write " + file_.path() + ": " + GifErrorString(error));
   }
   EGifSetGifVersion(gif_, true);
+  // The global table is the first written frame's, which may not be the first frame added.
   const auto colours = ColourMap(first);
   Check(EGifPutScreenDesc(gif_, first.width, first.height, 8, 0, colours.get()), "screen");
   // Loop for ever.
@@ -121,13 +125,12 @@ void GifAnimation::WriteHeader(const IndexedImage& first) {
   Check(EGifPutExtensionBlock(gif_, 11, loopName), "loop");
   Check(EGifPutExtensionBlock(gif_, 3, loopCount), "loop");
   Check(EGifPutExtensionTrailer(gif_), "loop");
-  shown_.width = first.width;
-  shown_.height = first.height;
 }
 
 void GifAnimation::Write(const Pending& frame, long delayCentiseconds) {
   const IndexedImage& image = frame.image;
   const bool first = framesWritten_ == 0;
+  if (first) WriteHeader(image);
   Rect rect = first ? Rect{0, 0, image.width, image.height} : ChangedRect(shown_, image);
   // A frame that changes nothing still needs a pixel to carry its delay.
   if (rect.empty()) rect = {0, 0, 1, 1};

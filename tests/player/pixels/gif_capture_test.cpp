@@ -204,6 +204,21 @@ TEST_F(GifOutput, FoldsAScreenShownForLessThanTwoHundredthsIntoTheNext) {
   EXPECT_EQ(movie.frames[2].delayCentiseconds, 30);
 }
 
+TEST_F(GifOutput, ShowsTheFirstFrameInItsOwnColoursWhenTheVeryFirstIsFolded) {
+  // The run starts on the adapter's default colours and the fade-in's first level replaces
+  // them within the same hundredth: the frame written first is the second screen.
+  IndexedImage defaults = Plain(1);
+  IndexedImage nearBlack = Plain(1);
+  nearBlack.palette[1] = {0, 0, 8};
+  GifAnimation animation(File("a.gif"));
+  animation.AddFrame(defaults, 0);
+  animation.AddFrame(nearBlack, 0.001);
+  animation.Finish(0.5, 0);
+  const GifMovie movie = ReadGif(File("a.gif"));
+  ASSERT_EQ(movie.frames.size(), 1u);
+  EXPECT_TRUE(movie.frames[0].picture == Colours(nearBlack));
+}
+
 TEST_F(GifOutput, LeavesUnchangedPixelsInTheRectangleTransparent) {
   GifAnimation animation(File("a.gif"));
   IndexedImage before = Plain(0);
