@@ -172,8 +172,19 @@ TEST_F(FontFiles, RejectsAGzipFileCutShort) {
   ASSERT_TRUE(pixel_tests::WriteGzip(File("whole.psf.gz"), bytes));
   std::ifstream in(File("whole.psf.gz"), std::ios::binary);
   std::string packed((std::istreambuf_iterator<char>(in)), {});
-  std::ofstream(File("cut.psf.gz"), std::ios::binary).write(packed.data(), packed.size() / 2);
-  EXPECT_THROW(LoadPsfFile(File("cut.psf.gz")), FontError);
+  // In the middle of the glyphs; and in the trailer (its checksum and length, 8 bytes), after
+  // every glyph came out whole.
+  for (const std::size_t kept :
+       {packed.size() / 2, packed.size() - 8, packed.size() - 4, packed.size() - 1}) {
+    std::ofstream(File("cut.psf.gz"), std::ios::binary).write(packed.data(), kept);
+    try {
+      LoadPsfFile(File("cut.psf.gz"));
+      ADD_FAILURE() << "cut to " << kept << " of " << packed.size() << " bytes: accepted";
+    } catch (const FontError& error) {
+      EXPECT_NE(std::string(error.what()).find(File("cut.psf.gz")), std::string::npos)
+          << error.what();
+    }
+  }
 }
 
 // The font the capture uses by default is the system's code page 437 font, in code page order:
