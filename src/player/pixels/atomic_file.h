@@ -1,5 +1,6 @@
 // An output file that appears whole or not at all: written under a temporary name in the same
-// folder, renamed over the real name only once it is complete.
+// folder, renamed over the real name only once it is complete. A signal that ends the process
+// removes the temporary first.
 #pragma once
 
 #include <stdexcept>
@@ -13,7 +14,8 @@ struct OutputError : std::runtime_error {
 
 class AtomicFile {
  public:
-  // Creates the temporary file; throws OutputError naming `path` when its folder is not writable.
+  // Creates the temporary file; throws OutputError naming `path` when its folder is not writable
+  // or what is there is not a regular file.
   explicit AtomicFile(std::string path);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
@@ -30,6 +32,7 @@ class AtomicFile {
   std::string path_;
   std::string temporary_;
   int fd_ = -1;
+  int removal_ = -1;
   bool committed_ = false;
 };
 

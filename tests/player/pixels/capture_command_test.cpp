@@ -1,11 +1,16 @@
 // The capture as the command line gives it: `intro --capture ...`, run as a process.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "font_fixtures.h"
 #include "player/pixels/capture.h"
@@ -22,8 +27,9 @@ class CaptureCommand : public pixel_tests::TempFolderTest {
  protected:
   Ran Run(const std::string& arguments) {
     const std::string errors = File("stderr.txt");
-    const std::string command =
-        std::string(INTRO_BINARY) + " " + arguments + " </dev/null >/dev/null 2>" + errors;
+    // A capture that hangs fails the test rather than holding up the suite.
+    const std::string command = "timeout 60 " + std::string(INTRO_BINARY) + " " + arguments +
+                                " </dev/null >/dev/null 2>" + errors;
     const int raw = std::system(command.c_str());
     Ran ran;
     ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -99,11 +105,63 @@ TEST_F(CaptureCommand, RefusesAnUnwritablePathWithOneLineAndNoFile) {
   EXPECT_EQ(FileCount(), 1);
 }
 
+// Starts a capture that would run for an emulated hour; `fileSizeLimit` bytes, when not 0, is the
+// most it may write.
+pid_t StartLongCapture(const std::string& path, rlim_t fileSizeLimit) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  if (fileSizeLimit != 0) {
+    const rlimit size{fileSizeLimit, fileSizeLimit};
+    setrlimit(RLIMIT_FSIZE, &size);
+  }
+  std::freopen("/dev/null", "w", stdout);
+  std::freopen("/dev/null", "w", stderr);
+  execl(INTRO_BINARY, INTRO_BINARY, "--capture", path.c_str(), "--esc-after", "3600", nullptr);
+  _exit(127);
+}
+
+TEST_F(CaptureCommand, LeavesNoTemporaryFileWhenASignalEndsIt) {
+  struct Case {
+    int signal;
+    rlim_t fileSizeLimit;  // SIGXFSZ comes of itself once the file reaches the limit
+  };
+  for (const Case& test : {Case{SIGTERM, 0}, Case{SIGINT, 0}, Case{SIGHUP, 0}, Case{SIGQUIT, 0},
+                           Case{SIGXFSZ, 300000}}) {
+    std::ofstream(File("run.gif")) << "the capture before";
+    const pid_t child = StartLongCapture(File("run.gif"), test.fileSizeLimit);
+    ASSERT_GT(child, 0);
+    if (test.fileSizeLimit == 0) {
+      // Until the temporary beside the target has frames in it.
+      bool writing = false;
+      for (int wait = 0; wait < 1000 && !writing; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+          if (entry.path().filename().string().starts_with(".run.gif.") &&
+              entry.file_size() > 100000)
+            writing = true;
+        }
+      }
+      EXPECT_TRUE(writing) << "no temporary file appeared";
+      kill(child, test.signal);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == test.signal)
+        << strsignal(test.signal) << ": status " << status;
+    EXPECT_EQ(FileCount(), 1) << strsignal(test.signal);
+    std::ifstream in(File("run.gif"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the capture before");
+  }
+}
+
 TEST_F(CaptureCommand, RefusesAMissingOrBrokenFontWithOneLine) {
   std::ofstream(File("broken.psf")) << "\x36\x04\x00\x10 too short";
   ASSERT_TRUE(pixel_tests::WriteGzip(File("narrow.psf.gz"),
                                      pixel_tests::MakePsf2(6, 16, 256, pixel_tests::NumberedRow)));
-  for (const char* font : {"missing.psf.gz", "broken.psf", "narrow.psf.gz"}) {
+  ASSERT_EQ(mkfifo(File("pipe.psf").c_str(), 0600), 0);  // would wait for a writer for ever
+  for (const char* font : {"missing.psf.gz", "broken.psf", "narrow.psf.gz", "pipe.psf"}) {
     const Ran ran = Run("--capture " + File("out.gif") + " --font " + File(font));
     EXPECT_EQ(ran.status, 1) << font;
     EXPECT_TRUE(OneLine(ran.errors)) << ran.errors;

@@ -1,0 +1,90 @@
+#include "player/pixels/atomic_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "temp_folder.h"
+
+namespace {
+
+using player::pixels::AtomicFile;
+using player::pixels::OutputError;
+
+class AtomicFileTest : public pixel_tests::TempFolderTest {
+ protected:
+  void WriteThrough(const std::string& path, const std::string& text) {
+    AtomicFile file(path);
+    const int fd = file.TakeDescriptor();
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    file.Commit();
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static mode_t Mode(const std::string& path) {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return status.st_mode & 07777;
+  }
+};
+
+TEST_F(AtomicFileTest, TakesANameAsLongAsTheFolderAllows) {
+  for (const std::size_t length : {254, 255}) {
+    const std::string name = std::string(length - 4, 'n') + ".gif";
+    WriteThrough(File(name), "whole");
+    EXPECT_EQ(Read(File(name)), "whole") << length;
+  }
+  EXPECT_EQ(FileCount(), 2);
+  EXPECT_THROW(AtomicFile(File(std::string(256, 'n'))), OutputError);
+}
+
+TEST_F(AtomicFileTest, KeepsThePermissionsOfTheFileItReplaces) {
+  for (const mode_t mode : {0600, 0640, 0444}) {
+    std::ofstream(File("a.gif")) << "old";
+    chmod(File("a.gif").c_str(), mode);
+    WriteThrough(File("a.gif"), "new");
+    EXPECT_EQ(Read(File("a.gif")), "new");
+    EXPECT_EQ(Mode(File("a.gif")), mode) << std::oct << mode;
+    std::filesystem::remove(File("a.gif"));
+  }
+  const mode_t mask = umask(022);
+  WriteThrough(File("fresh.gif"), "new");
+  umask(mask);
+  EXPECT_EQ(Mode(File("fresh.gif")), 0644u);
+}
+
+TEST_F(AtomicFileTest, ReplacesALinkAndLeavesWhatItLinkedTo) {
+  std::ofstream(File("real.gif")) << "old";
+  std::filesystem::create_symlink(File("real.gif"), File("symbolic.gif"));
+  std::filesystem::create_hard_link(File("real.gif"), File("hard.gif"));
+  WriteThrough(File("symbolic.gif"), "new");
+  WriteThrough(File("hard.gif"), "newer");
+  EXPECT_FALSE(std::filesystem::is_symlink(File("symbolic.gif")));
+  EXPECT_EQ(Read(File("symbolic.gif")), "new");
+  EXPECT_EQ(Read(File("hard.gif")), "newer");
+  EXPECT_EQ(Read(File("real.gif")), "old");
+  EXPECT_EQ(FileCount(), 3);
+}
+
+TEST_F(AtomicFileTest, RefusesWhatIsNotARegularFile) {
+  ASSERT_EQ(mkfifo(File("pipe.gif").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", File("null.gif"));
+  for (const char* name : {"pipe.gif", "null.gif"}) {
+    try {
+      AtomicFile file(File(name));
+      ADD_FAILURE() << name << ": accepted";
+    } catch (const OutputError& error) {
+      EXPECT_NE(std::string(error.what()).find("not a regular file"), std::string::npos)
+          << error.what();
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(File("pipe.gif")));
+  EXPECT_EQ(FileCount(), 2);
+}
+
+}  // namespace
