@@ -30,18 +30,19 @@ long GifMovie::TotalCentiseconds() const {
   return total;
 }
 
-GifMovie ReadGif(const std::string& path) {
+std::optional<GifMovie> DecodeGif(const std::string& path, std::string& failure) {
+  failure.clear();
   GifMovie movie;
   int error = 0;
   GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
   if (gif == nullptr) {
-    ADD_FAILURE() << "cannot open " << path << ": " << GifErrorString(error);
-    return movie;
+    failure = "cannot open " + path + ": " + GifErrorString(error);
+    return std::nullopt;
   }
   if (DGifSlurp(gif) == GIF_ERROR) {
-    ADD_FAILURE() << "cannot read " << path << ": " << GifErrorString(gif->Error);
+    failure = "cannot read " + path + ": " + GifErrorString(gif->Error);
     DGifCloseFile(gif, &error);
-    return movie;
+    return std::nullopt;
   }
   movie.width = gif->SWidth;
   movie.height = gif->SHeight;
@@ -65,10 +66,27 @@ GifMovie ReadGif(const std::string& path) {
     frame.transparent = control.TransparentColor != NO_TRANSPARENT_COLOR;
     frame.localColours = desc.ColorMap != nullptr;
     const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+    // What a decoder would have to guess at is a fault of the writer.
+    const std::string where = path + ", frame " + std::to_string(i);
+    if (desc.Left < 0 || desc.Top < 0 || desc.Left + desc.Width > movie.width ||
+        desc.Top + desc.Height > movie.height) {
+      failure = where + ": the frame reaches beyond the screen";
+    } else if (map == nullptr) {
+      failure = where + ": no colour table";
+    }
+    if (!failure.empty()) {
+      DGifCloseFile(gif, &error);
+      return std::nullopt;
+    }
     for (int y = 0; y < desc.Height; ++y) {
       for (int x = 0; x < desc.Width; ++x) {
         const int index = image.RasterBits[y * desc.Width + x];
         if (index == control.TransparentColor) continue;
+        if (index >= map->ColorCount) {
+          failure = where + ": colour " + std::to_string(index) + " is not in its table";
+          DGifCloseFile(gif, &error);
+          return std::nullopt;
+        }
         const GifColorType& c = map->Colors[index];
         picture[static_cast<std::size_t>(desc.Top + y) * movie.width + desc.Left + x] =
             Rgb8{c.Red, c.Green, c.Blue};
@@ -79,6 +97,13 @@ GifMovie ReadGif(const std::string& path) {
   }
   DGifCloseFile(gif, &error);
   return movie;
+}
+
+GifMovie ReadGif(const std::string& path) {
+  std::string failure;
+  auto movie = DecodeGif(path, failure);
+  if (!movie) ADD_FAILURE() << failure;
+  return movie.value_or(GifMovie{});
 }
 
 }  // namespace pixel_tests

@@ -2,6 +2,7 @@
 // its transparent pixels leaving what was there.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct GifMovie {
   const GifFrame& At(long centiseconds) const;
   long TotalCentiseconds() const;
 };
+
+// The movie, or none with `failure` saying why the file cannot be read.
+std::optional<GifMovie> DecodeGif(const std::string& path, std::string& failure);
 
 // Fails the current test (and returns an empty movie) when the file cannot be read.
 GifMovie ReadGif(const std::string& path);

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 
 #include "model_terminal.h"
-#include "player/terminal/cp437.h"
+#include "screen_difference.h"
 
 namespace player::terminal {
 namespace {
@@ -23,56 +22,11 @@ DisplaySnapshot BlankScreen(int columns = 80, int rows = 25) {
   return screen;
 }
 
-std::string Hex(const pc::emulated::DacColour& dac, const char* format) {
-  const Rgb8 c = WidenDacColour(dac);
-  char text[16];
-  std::snprintf(text, sizeof text, format, c.red, c.green, c.blue);
-  return text;
-}
-
-std::string Expected(DrawingMode mode, const DisplaySnapshot& screen, int colour) {
-  switch (mode) {
-    case DrawingMode::Palette:
-      return "i" + std::to_string(colour);
-    case DrawingMode::Colours256:
-      return "i" + std::to_string(Nearest256(WidenDacColour(screen.colours[colour])));
-    case DrawingMode::TrueColour:
-      break;
-  }
-  return Hex(screen.colours[colour], "#%02x%02x%02x");
-}
-
-// What the model terminal shows is what `screen` shows, colour by colour where a pixel shows it.
+// What the model terminal shows is what `screen` shows.
 void ExpectShows(const ModelTerminal& terminal, const DisplaySnapshot& screen, DrawingMode mode,
                  const std::string& context) {
-  ASSERT_FALSE(terminal.inUpdate()) << context;
-  for (int r = 0; r < screen.rows; ++r) {
-    for (int c = 0; c < screen.columns; ++c) {
-      const ShownCell& cell = screen.At(r, c);
-      const ModelCell& shown = terminal.At(r, c);
-      const std::string where = context + " at " + std::to_string(r) + "," + std::to_string(c);
-      ASSERT_EQ(shown.glyph, Cp437ToUnicode(cell.character)) << where;
-      const bool blank = cell.character == ' ' || cell.character == 0 || cell.character == 0xFF;
-      if (!blank) {
-        ASSERT_EQ(shown.foreground, Expected(mode, screen, cell.foreground)) << where;
-      }
-      if (cell.character != 0xDB) {
-        ASSERT_EQ(shown.background, Expected(mode, screen, cell.background)) << where;
-      }
-      ASSERT_NE(shown.foreground, "default") << where;  // always explicit colours
-      ASSERT_NE(shown.background, "default") << where;
-    }
-  }
-  if (mode == DrawingMode::Palette) {
-    for (int k = 0; k < 16; ++k) {
-      ASSERT_EQ(terminal.palette()[k], Hex(screen.colours[k], "%02x/%02x/%02x")) << context;
-    }
-  }
-  ASSERT_EQ(terminal.cursorShown(), screen.cursorVisible) << context;
-  if (screen.cursorVisible) {
-    ASSERT_EQ(terminal.row(), screen.cursorRow) << context;
-    ASSERT_EQ(terminal.column(), screen.cursorColumn) << context;
-  }
+  const auto difference = ScreenDifference(terminal, screen, mode);
+  ASSERT_FALSE(difference) << context << ": " << *difference;
 }
 
 constexpr DrawingMode Modes[] = {DrawingMode::Palette, DrawingMode::TrueColour,

@@ -25,6 +25,8 @@ class ModelTerminal {
   // Returns an error text for anything not understood.
   std::optional<std::string> Apply(std::string_view bytes);
 
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
   const ModelCell& At(int row, int column) const { return cells_[row * columns_ + column]; }
   bool cursorShown() const { return cursorShown_; }
   int row() const { return row_; }
