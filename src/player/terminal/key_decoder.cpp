@@ -265,7 +265,7 @@ void KeyDecoder::Decode(bool timedOut, std::vector<std::uint16_t>& keys) {
 void KeyDecoder::Feed(std::string_view bytes, double now, std::vector<std::uint16_t>& keys) {
   if (bytes.empty()) return;
   if (!cutOff_.empty() && now - cutOffAt_ <= SequenceRestSeconds && Continues(cutOff_, bytes)) {
-    pending_ = cutOff_;
+    pending_.insert(0, cutOff_);
   }
   cutOff_.clear();
   pending_.append(bytes);
