@@ -160,10 +160,12 @@ Parsed ParseCsi(std::string_view in, bool timedOut) {
 }
 
 // DCS, OSC, SOS, PM, APC: a string up to ST (ESC \) or, as many send it, BEL. A terminal sends
-// its introducer and body in one write, so it arrives in one read; ESC and the introducer alone
-// at the end of a read are a key typed with Alt.
+// its introducer and body in one write, so they arrive in one read, and a body begins with a
+// printable character; ESC and the introducer with no body after them are a key typed with Alt.
 Parsed ParseString(std::string_view in, bool timedOut) {
-  if (in.size() == 2) return {2, AltKey(static_cast<std::uint8_t>(in[1]))};
+  if (in.size() == 2 || in[2] < 0x20 || in[2] > 0x7E) {
+    return {2, AltKey(static_cast<std::uint8_t>(in[1]))};
+  }
   for (std::size_t i = 2; i < in.size(); ++i) {
     if (in[i] == '\a') return {i + 1, std::nullopt};
     if (in[i] == 0x1B) {

@@ -178,6 +178,8 @@ const TimedCase TimedCases[] = {
     {"alt-^, then a key soon after", {{0, "\x1b^"}, {0.02, "a"}}, {0x7D00, 0x1E61}},
     {"alt-_, then a key soon after", {{0, "\x1b_"}, {0.02, "a"}}, {0x8200, 0x1E61}},
     {"alt-shift-P, then ESC", {{0, "\x1bP"}, {0.01, "\x1b"}}, {0x1900, 0x011B}},
+    {"alt-], then ESC in the same read", {{0, "\x1b]\x1b"}}, {0x1BF0, 0x011B}},
+    {"alt-_, then ctrl-c in the same read", {{0, "\x1b_\x03"}}, {0x8200, 0x2E03}},
     {"a string whole in one read", {{0, "\x1bP>|XTerm(390)\x1b\\"}, {0.01, "b"}}, {0x3062}},
     {"a string whose end comes late",
      {{0, "\x1bP>|XTerm(390)"}, {0.2, "\x1b\\"}, {0.3, "b"}},
