@@ -133,6 +133,25 @@ TEST(PcKeyboard, GivesTheWordsOfTheKeyboardBios) {
   }
 }
 
+// How a word is stored must carry, for every key, what the table says of it: the old read gives
+// the key or passes it over, and the enhanced read gives the word itself.
+TEST(PcKeyboard, EveryWordReadsBackAsTheTableHasIt) {
+  using pc::emulated::BiosWord;
+  for (int k = 0; k <= static_cast<int>(PcKey::KeypadSlash); ++k) {
+    const auto key = static_cast<PcKey>(k);
+    for (const Modifiers held : {Modifiers{}, Shift, Ctrl, Alt}) {
+      const BiosWord chosen = pc::emulated::ChosenWord(key, held);
+      if (chosen.reach == BiosWord::Reach::None) continue;
+      const std::uint16_t stored = *KeyWord(key, held);
+      EXPECT_EQ(pc::emulated::OldFunctionWord(stored).has_value(),
+                chosen.reach == BiosWord::Reach::Both)
+          << "key " << k << ", word " << std::hex << chosen.word;
+      EXPECT_EQ(pc::emulated::EnhancedFunctionWord(stored), chosen.word)
+          << "key " << k << ", word " << std::hex << chosen.word;
+    }
+  }
+}
+
 TEST(PcKeyboard, HasNoWordForWhatTheBiosIgnores) {
   const struct {
     const char* name;
