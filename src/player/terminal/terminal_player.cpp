@@ -141,8 +141,9 @@ class TerminalPlayer {
     AppendNumber(frame_, static_cast<unsigned>(machine.cursorColumn() + 1));
     frame_ += "H\x1b[?25h";
     device_.Write(frame_);
-    signals_.reset();
+    // The modes first: a signal in between still finds the terminal given back.
     device_.RestoreModes();
+    signals_.reset();
   }
 
   // Gives the terminal back as it was found, as far as it is still there to take it.
@@ -152,8 +153,8 @@ class TerminalPlayer {
           EmergencyFarewell(screen_ ? screen_->writer().mode() : DrawingMode::TrueColour));
     } catch (const TerminalGone&) {
     }
-    signals_.reset();
     device_.RestoreModes();
+    signals_.reset();
   }
 
   [[noreturn]] void LoseTerminal() {
