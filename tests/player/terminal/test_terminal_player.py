@@ -268,9 +268,9 @@ class FailureTest(PlayerTestCase):
         output = bytes(finished.run.output)
         self.assertGreater(output.rindex(b"\x1b]104"), output.rindex(b"\x1b]4;"))
 
-    def test_a_failure_that_is_no_standard_exception_at_the_first_pause(self):
+    def test_a_failure_that_is_no_standard_exception(self):
         _, line = self.failed(["--colors", "truecolor"],
-                              {"INTRO_FAULT": "other", "INTRO_FAULT_AT_PAUSE": "1"})
+                              {"INTRO_FAULT": "other", "INTRO_FAULT_AT_PAUSE": "25"})
         self.assertEqual(line, "intro: internal failure: unknown exception")
 
 
