@@ -1,8 +1,9 @@
 #include "player/terminal/terminal_player.h"
 
-#include <unistd.h>
+#include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
