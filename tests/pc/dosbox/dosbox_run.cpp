@@ -38,10 +38,10 @@ struct TemporaryFolder {
 
 }  // namespace
 
-DosboxRun RunInDosbox(const std::string& setupArguments) {
+DosboxRun RunInDosbox(const std::string& setupArguments, const std::string& program) {
   const TemporaryFolder out;
   const std::string command = Quoted(PYTHON) + " " + Quoted(RUN_INTRO_SCRIPT) + " --dosbox " +
-                              Quoted(DOSBOX) + " --intro " + Quoted(INTRO_COM) + " --setup " +
+                              Quoted(DOSBOX) + " --intro " + Quoted(program) + " --setup " +
                               Quoted(SETUP_COM) + " --readback " + Quoted(READBACK_COM) +
                               " --out " + Quoted(out.path.string()) + " " + Quoted(setupArguments);
   if (std::system(command.c_str()) != 0) {

@@ -15,7 +15,8 @@ struct DosboxRun {
   std::string standardOutput;
 };
 
-// Runs with `setupArguments` for SETUP.COM; throws std::runtime_error if the run did not finish.
-DosboxRun RunInDosbox(const std::string& setupArguments);
+// Runs `program` (INTRO.COM unless named) as INTRO.COM, with `setupArguments` for SETUP.COM;
+// throws std::runtime_error if the run did not finish.
+DosboxRun RunInDosbox(const std::string& setupArguments, const std::string& program = INTRO_COM);
 
 }  // namespace dosbox_test

@@ -11,8 +11,8 @@
 
 #include "dosbox_run.h"
 #include "machine_state.h"
-#include "program/palette/palette_tables.h"
 #include "player/intro_program.h"
+#include "program/palette/palette_tables.h"
 #include "scenario.h"
 
 namespace pc {
