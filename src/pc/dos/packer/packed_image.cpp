@@ -32,18 +32,23 @@ std::vector<std::vector<Match>> FindMatches(std::span<const std::uint8_t> data) 
   std::vector<std::vector<Match>> matches(data.size());
   for (std::size_t i = 1; i < data.size(); ++i) {
     std::uint32_t longest = 1;
-    for (std::size_t j = i; j-- > 0;) {
+    for (std::size_t j = i; j-- > 0 && i + longest < data.size();) {
+      // Only a match longer than the longest so far counts: test its last byte first.
+      if (data[j + longest] != data[i + longest]) continue;
       std::uint32_t length = 0;
       while (i + length < data.size() && data[j + length] == data[i + length]) ++length;
       if (length > longest) {
         matches[i].push_back({length, static_cast<std::uint32_t>(i - j)});
         longest = length;
-        if (i + length == data.size()) break;
       }
     }
   }
   return matches;
 }
+
+// Every length up to this is tried; of a longer match, only its whole length. Long matches are
+// runs and repeated blocks, where taking less gains nothing worth the time.
+constexpr std::uint32_t LengthsTried = 64;
 
 enum class Token : std::uint8_t { Literal, NewOffset, RepeatOffset };
 
@@ -124,6 +129,7 @@ std::vector<std::uint8_t> PackImage(std::span<const std::uint8_t> plain) {
         const std::uint64_t head =
             1 + GammaBits(OffsetCode((m.offset - 1) >> 8, s.literalLast)) + 8;
         for (std::uint32_t length = shortest; length <= m.length; ++length) {
+          if (length > LengthsTried && length < m.length) length = m.length;
           offer(i + length, {s.bits + head + GammaBits(length - 1), m.offset, false, from, k,
                              Token::NewOffset, length});
         }
@@ -131,8 +137,10 @@ std::vector<std::uint8_t> PackImage(std::span<const std::uint8_t> plain) {
       }
       if (s.literalLast && s.lastOffset != 0 && s.lastOffset <= i) {
         const std::uint32_t o = s.lastOffset;
-        for (std::uint32_t length = 1;
-             i + length <= n && plain[i + length - 1 - o] == plain[i + length - 1]; ++length) {
+        std::uint32_t reach = 0;
+        while (i + reach < n && plain[i + reach - o] == plain[i + reach]) ++reach;
+        for (std::uint32_t length = 1; length <= reach; ++length) {
+          if (length > LengthsTried && length < reach) length = reach;
           offer(i + length, {s.bits + 1 + GammaBits(1) + GammaBits(length), o, false, from, k,
                              Token::RepeatOffset, length});
         }
