@@ -1,9 +1,9 @@
 ; The packed INTRO.COM: this unpacker, then the packed program image, which pack_com writes as the
-; include file packed.inc. DOS enters at 100h with CS = DS = ES = SS and all of
-; the 64 KB segment ours. The unpacker moves itself and the packed bytes to the top of the
-; segment, unpacks the image to 100h, where the plain build lays it out, puts the stack back as DOS
-; left it (SP = FFFEh over a zero word) and jumps to 100h. Only 8086 instructions, so that on any
-; processor the program's own test of it is what runs first.
+; include file packed.inc. DOS enters at 100h with CS = DS = ES = SS and the whole 64 KB segment
+; ours. The unpacker moves itself and the packed bytes to the top of the segment, unpacks the image
+; to 100h, where the plain build lays it out, puts the stack back as DOS left it (SP = FFFEh over a
+; zero word) and jumps to 100h. Only 8086 instructions, so that on any processor the program's own
+; test of the processor, at 100h, is what decides.
 ;
 ; The packed stream. Bits are taken from a byte of the stream, the highest first; when its eight
 ; are used, the next bit takes the next byte of the stream, at that point. Whole bytes (literals,
@@ -59,7 +59,7 @@ copy:
         jnc     literal
         call    gamma
 new_offset:
-        dec     cx                      ; the high byte: one lower after a literal, for the loop
+        dec     cx                      ; H (after a literal the loop took one already)
         mov     ah, cl
         lodsb
         inc     ax
@@ -68,7 +68,7 @@ new_offset:
         call    gamma
         inc     cx
         jmp     copy
-unpacked:
+unpacked:                               ; AX = 0
         mov     sp, ax
         push    ax
         jmp     100h - top + body       ; 100h, from the top
@@ -98,6 +98,9 @@ gamma:
 %include "packed.inc"
 body_end:
 
+%if 100h + (body_end - $$) > top
+%error "the packed program would overwrite itself as it moves"
+%endif
 %if 100h + plain_size + 256 > top
 %error "the unpacked image would reach the moved unpacker and its stack"
 %endif
