@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace packer {
 
