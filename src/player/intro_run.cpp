@@ -4,13 +4,12 @@
 
 #include <utility>
 
+#include "pc/emulated/pc_keyboard.h"
 #include "player/intro_program.h"
 
 namespace player {
 
 namespace {
-
-constexpr std::uint16_t EscapeKey = 0x011B;
 
 std::function<void(pc::emulated::Machine&)>& Fitting() {
   static std::function<void(pc::emulated::Machine&)> fitting;
@@ -33,7 +32,8 @@ IntroRun::IntroRun(const RunSettings& settings)
         [](char c) { [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, &c, 1); });
   }
   if (settings.escAfterSeconds) {
-    machine_.ScheduleKey(machine_.CycleAtSeconds(*settings.escAfterSeconds), EscapeKey);
+    machine_.ScheduleKey(machine_.CycleAtSeconds(*settings.escAfterSeconds),
+                         pc::emulated::EscapeWord);
   }
   if (Fitting()) Fitting()(machine_);
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "pc/emulated/pc_keyboard.h"
 #include "player/display_snapshot.h"
 #include "player/intro_program.h"
 #include "player/pixels/capture.h"
@@ -74,7 +75,8 @@ void CaptureTheDefaultGif(benchmark::State& state) {
   GifCaptureResult result;
   for (auto _ : state) {
     Machine machine;
-    machine.ScheduleKey(machine.CycleAtSeconds(player::DefaultCaptureEscSeconds), 0x011B);
+    machine.ScheduleKey(machine.CycleAtSeconds(player::DefaultCaptureEscSeconds),
+                        pc::emulated::EscapeWord);
     result = CaptureGif(machine, SystemFont(), path, player::GifFinalHoldSeconds);
   }
   state.counters["frames"] = result.frames;

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "pc/emulated/pc_keyboard.h"
 #include "player/intro_program.h"
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/cp437.h"
-#include "player/terminal/key_decoder.h"
 #include "player/terminal/screen_updater.h"
 
 using namespace player;
@@ -74,7 +74,7 @@ struct Figures {
 Figures Measure(DrawingMode mode, double glowSeconds) {
   Machine machine;
   const double glowStart = 0.39;  // where the fade-in ends at the default speed
-  machine.ScheduleKey(machine.CycleAtSeconds(glowStart + glowSeconds), bios_key::Escape);
+  machine.ScheduleKey(machine.CycleAtSeconds(glowStart + glowSeconds), pc::emulated::EscapeWord);
   ScreenUpdater updater(mode);
   std::map<std::uint64_t, std::uint64_t> bytesByPause;
   std::string out;
