@@ -1,7 +1,9 @@
-// The frame writer over any run of screens, drawn into a model terminal of any size: after every
-// frame the terminal shows the screen (as far as it reaches), and after the last one in 24-bit
-// colour with the palette given back.
+// The frame writer over any run of screens, drawn into a model terminal of any size and resized
+// on the way: after every frame the terminal shows the screen (as far as it reaches), and after
+// the last one in 24-bit colour with the palette given back.
 #include <fuzzer/FuzzedDataProvider.h>
+
+#include <memory>
 
 #include "fuzz_check.h"
 #include "model_terminal.h"
@@ -43,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {DrawingMode::Palette, DrawingMode::TrueColour, DrawingMode::Colours256});
   const int columns = provider.ConsumeIntegralInRange(20, 132);
   const int rows = provider.ConsumeIntegralInRange(10, 60);
-  ModelTerminal terminal(columns, rows);
+  auto terminal = std::make_unique<ModelTerminal>(columns, rows);
   FrameWriter writer(mode, columns, rows);
   DisplaySnapshot screen = ScreenOfSomeMode(provider);
   for (auto& colour : screen.colours) colour = {Dac(provider), Dac(provider), Dac(provider)};
@@ -69,7 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           // Used by someone else: all must be drawn again.
           if (provider.ConsumeIntegralInRange(0, 7) == 0) {
             writer.Invalidate();
-            Apply(terminal, "\x1b[2J\x1b[1;1H\x1b[0m", "another's output");
+            Apply(*terminal, "\x1b[2J\x1b[1;1H\x1b[0m", "another's output");
+          }
+          break;
+        case 4:
+          // Resized, as the player answers SIGWINCH: what the terminal shows is not known.
+          if (provider.ConsumeIntegralInRange(0, 7) == 0) {
+            const int newColumns = provider.ConsumeIntegralInRange(20, 132);
+            const int newRows = provider.ConsumeIntegralInRange(10, 60);
+            terminal = std::make_unique<ModelTerminal>(newColumns, newRows);
+            writer.SetTerminalSize(newColumns, newRows);
+            writer.Invalidate();
           }
           break;
         default: {
@@ -85,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string out;
     writer.Draw(screen, out);
     const std::string when = "frame " + std::to_string(frame);
-    Apply(terminal, out, when);
-    if (const auto difference = ScreenDifference(terminal, screen, mode)) {
+    Apply(*terminal, out, when);
+    if (const auto difference = ScreenDifference(*terminal, screen, mode)) {
       fuzz::Fail(when + ": " + *difference);
     }
     // Drawn again unchanged, the screen costs nothing.
@@ -96,12 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::string last;
   writer.Finish(screen, last);
-  Apply(terminal, last, "the last frame");
+  Apply(*terminal, last, "the last frame");
   const DrawingMode finalMode = mode == DrawingMode::Palette ? DrawingMode::TrueColour : mode;
-  if (const auto difference = ScreenDifference(terminal, screen, finalMode)) {
+  if (const auto difference = ScreenDifference(*terminal, screen, finalMode)) {
     fuzz::Fail("after the last frame: " + *difference);
   }
-  for (const std::string& entry : terminal.palette()) {
+  for (const std::string& entry : terminal->palette()) {
     fuzz::Check(entry.empty(), "a palette entry left redefined");
   }
   return 0;
