@@ -119,6 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             image.palette[colour & 15] = {provider.ConsumeIntegral<std::uint8_t>(),
                                           provider.ConsumeIntegral<std::uint8_t>(),
                                           provider.ConsumeIntegral<std::uint8_t>()};
+          } else if (colour >= 0xE0) {
+            // A run of every colour, so that a frame may change pixels to all sixteen and
+            // leave none free to stand for "unchanged".
+            for (std::size_t k = 0; k < 16; ++k) {
+              image.pixels[(at + k) % image.pixels.size()] =
+                  static_cast<std::uint8_t>((colour + k) & 15);
+            }
           } else {
             image.pixels[at % image.pixels.size()] = colour & 15;
           }
