@@ -1,6 +1,6 @@
 // The key decoder over any bytes split anywhere (but where no terminal splits): the keys do not
 // depend on where the input was split, nor on pauses between the pieces shorter than the escape
-// timeout, and nothing is left waiting once the timeout has passed.
+// timeout; and after pauses of any length nothing is left waiting once the timeout has passed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz_check.h"
@@ -21,8 +21,8 @@ std::vector<std::uint16_t> DecodeWhole(std::string_view bytes) {
   return keys;
 }
 
-// Whether `piece`, the start of `rest`, itself the end of `input`, ends in ESC and one of P ] X ^
-// _.
+// Whether `piece`, the start of `rest` (the end of `input`), ends in ESC and a string's
+// introducer: P, ], X, ^ or _.
 bool EndsInStringIntroducer(std::string_view input, std::string_view rest, std::string_view piece) {
   const std::size_t end = input.size() - rest.size() + piece.size();
   return end >= 2 && input[end - 2] == '\x1b' &&
@@ -72,5 +72,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(keys == whole, paused ? "the keys depend on pauses shorter than the timeout"
                                       : "the keys depend on where the input was split");
   }
+
+  // Pauses of any length, up to two seconds: sequences cut off by the wait, their rest coming
+  // later or never. The keys are others, but nothing is left waiting.
+  KeyDecoder decoder;
+  std::vector<std::uint16_t> keys;
+  std::string_view rest = input;
+  double now = 0;
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    const std::string_view piece = rest.substr(0, lengths[i]);
+    rest.remove_prefix(piece.size());
+    decoder.Feed(piece, now, keys);
+    now += gaps[i] * 40;
+    decoder.Expire(now, keys);
+  }
+  decoder.Feed(rest, now, keys);
+  decoder.Expire(now + Later, keys);
+  fuzz::Check(!decoder.waiting(), "bytes still waiting after the timeout, after long pauses");
   return 0;
 }
