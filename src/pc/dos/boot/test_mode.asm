@@ -229,7 +229,9 @@ script_key_now:
         ret
 
 script_break_now:
+        cli
         call queue_ctrl_break
+        sti
         call type_queued
 .wait:                                  ; until the BIOS has taken every byte
         mov al, [queue_head]
@@ -435,8 +437,11 @@ queue_byte:
         ret
 
 ; The next queued byte to the keyboard controller, unless its output buffer is still full (the
-; BIOS has not read the last one yet: the next int 09h comes back here).
+; BIOS has not read the last one yet: the next int 09h comes back here). With interrupts off, so
+; that the int 09h the byte brings cannot come in between.
 type_queued:
+        pushf
+        cli
         push ax
         push bx
         mov bl, [queue_head]
@@ -458,6 +463,7 @@ type_queued:
 .done:
         pop bx
         pop ax
+        popf
         ret
 
 wait_for_controller:

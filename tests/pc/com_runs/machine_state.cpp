@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace dosbox_test {
+namespace com_runs {
 
 namespace {
 
@@ -86,7 +86,7 @@ MachineState StateOf(const pc::emulated::Machine& machine) {
   return s;
 }
 
-}  // namespace dosbox_test
+}  // namespace com_runs
 
 namespace pc::emulated {
 

@@ -1,5 +1,5 @@
-// What a machine holds at the end of a run, in one form for DOSBox and the emulated PC: the parts
-// of the display and keyboard the intro changes, and the Ctrl-Break vector.
+// What a machine holds at the end of a run, in one form for DOSBox, QEMU and the emulated PC: the
+// parts of the display and keyboard the intro changes, and the Ctrl-Break vector.
 #pragma once
 
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "pc/emulated/machine.h"
 
-namespace dosbox_test {
+namespace com_runs {
 
 using pc::emulated::DacColour;
 
@@ -38,7 +38,7 @@ MachineState ReadStateFile(const std::filesystem::path& file);
 
 MachineState StateOf(const pc::emulated::Machine& machine);
 
-}  // namespace dosbox_test
+}  // namespace com_runs
 
 namespace pc::emulated {
 std::ostream& operator<<(std::ostream& out, const DacColour& colour);
