@@ -25,7 +25,7 @@ import sys
 import tempfile
 import time
 
-STATE_BYTES = 4 + 256 + 8 + 4 + 768 + 0x4000
+STATE_BYTES = 4 + 256 + 8 + 4 + 768 + 0x4000 + 2
 SCRIPT_NAME = "opt/intro/script"
 
 

@@ -14,7 +14,8 @@ struct CursorRegisters {
 
 // In a cell taller than 8 lines a shape whose lines are both 0-7 is moved: lines 4-7, the lower
 // half, keep their distance from the cell's bottom as a VGA's mode set places 0607h (lines 13-14
-// of a 16-line cell, 11-12 of a 14-line one); lines 0-3 stay. Other shapes go as they are.
+// of a 16-line cell, 11-12 of a 14-line one); lines 0-3 stay. Other shapes, and a hidden one, go
+// as they are.
 CursorRegisters EmulateCursorShape(std::uint16_t shape, std::uint8_t cellHeight);
 
 }  // namespace pc::emulated

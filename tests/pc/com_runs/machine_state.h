@@ -20,7 +20,9 @@ struct MachineState {
   std::uint8_t rows = 0;
   std::uint8_t cursorRow = 0;
   std::uint8_t cursorColumn = 0;
-  std::uint16_t cursorShape = 0;
+  std::uint16_t cursorShape = 0;         // as interrupt 10h function 03h reports it
+  std::uint8_t cursorStartRegister = 0;  // CRTC 0Ah and 0Bh: the lines the cursor is shown on
+  std::uint8_t cursorEndRegister = 0;
   pc::FarPointer breakVector;
   std::array<DacColour, 256> dac{};
   std::vector<std::uint8_t> colourText;  // B800:0000 onwards

@@ -52,6 +52,19 @@ void ExpectSameDisplay(const MachineState& other, const MachineState& emulated) 
   EXPECT_EQ(other.queuedKeys, emulated.queuedKeys);
 }
 
+// A VGA shows no cursor when bit 5 of the start register is set or the start is past the end.
+void ExpectSameCursorLines(const MachineState& other, const MachineState& emulated,
+                           int linesBelow) {
+  auto shown = [](const MachineState& s) {
+    return (s.cursorStartRegister & 0x20) == 0 &&
+           (s.cursorStartRegister & 0x1F) <= (s.cursorEndRegister & 0x1F);
+  };
+  ASSERT_EQ(shown(other), shown(emulated));
+  if (!shown(emulated)) return;
+  EXPECT_EQ(other.cursorStartRegister & 0x1F, (emulated.cursorStartRegister & 0x1F) + linesBelow);
+  EXPECT_EQ(other.cursorEndRegister & 0x1F, (emulated.cursorEndRegister & 0x1F) + linesBelow);
+}
+
 }  // namespace
 
 // Each start names only what differs from the default start.
@@ -141,7 +154,7 @@ int GlowFrameShowing(std::uint8_t blue, std::uint8_t red) {
 
 void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
                                          const scenario::Start& emulatedStart,
-                                         const std::string& machine) {
+                                         const std::string& machine, int cursorLinesBelow) {
   const std::unique_ptr<Machine> startMachine = PreparedMachine(c, emulatedStart);
   const MachineState emulatedBefore = StateOf(*startMachine);
   auto emulated = PreparedMachine(c, emulatedStart);
@@ -162,6 +175,7 @@ void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
   EXPECT_EQ(run.standardOutput, emulated->standardOutput());
   EXPECT_EQ(run.unknownFunctions, "") << "DOS functions " << machine << " did not have";
   ExpectSameDisplay(run.after, emulatedAfter);
+  ExpectSameCursorLines(run.after, emulatedAfter, cursorLinesBelow);
   EXPECT_EQ(
       FirstDifference(run.after.PageBytes(), emulatedAfter.PageBytes(), run.after.columns, machine),
       "");

@@ -52,9 +52,11 @@ std::unique_ptr<pc::emulated::Machine> PreparedMachine(const Case& c, const scen
 int GlowFrameShowing(std::uint8_t blue, std::uint8_t red);
 
 // Every comparison of the run on `machine` (its name, for messages) with the emulated PC's run
-// from `emulatedStart` (the case's start, or what the machine made of it).
+// from `emulatedStart` (the case's start, or what the machine made of it). The cursor the run
+// leaves must be shown on the emulated PC's lines, or `cursorLinesBelow` lower: BIOSes differ in
+// where they put a shape.
 void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
                                          const scenario::Start& emulatedStart,
-                                         const std::string& machine);
+                                         const std::string& machine, int cursorLinesBelow = 0);
 
 }  // namespace com_runs

@@ -23,7 +23,9 @@ class IntroComInDosbox : public testing::TestWithParam<Case> {};
 TEST_P(IntroComInDosbox, LeavesWhatTheEmulatedPcLeaves) {
   const Case& c = GetParam();
   const com_runs::ComRun run = RunInDosbox(SetupArguments(c, DosboxTicks));
-  ExpectLeavesWhatTheEmulatedPcLeaves(run, c, c.start, "DOSBox");
+  // DOSBox's video BIOS puts a cursor shape one line lower than SeaVGABIOS and the emulated PC
+  // (0506h on lines 13-14 of a 16-line cell, 6-7 of an 8-line one).
+  ExpectLeavesWhatTheEmulatedPcLeaves(run, c, c.start, "DOSBox", 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, IntroComInDosbox, testing::ValuesIn(com_runs::Cases),

@@ -222,13 +222,13 @@ TEST(VideoBios, MovesAnEightLineCursorShapeToTheCellAndReportsItAsGiven) {
     std::uint16_t shape;
     std::uint8_t cellHeight, start, end;
   } cases[] = {
-      {0x0506, 16, 12, 13},    // the intro's exit shape: an underline near the cell's bottom
-      {0x0607, 16, 13, 14},    // the mode set's own: as a VGA programs mode 3
-      {0x0607, 14, 11, 12},    // and the 350-line modes
-      {0x0506, 8, 5, 6},       // 8-line cells take the shape as it is
-      {0x0007, 16, 0, 14},     // a block keeps its top
-      {0x2607, 16, 0x2D, 14},  // hidden stays hidden
-      {0x0B0C, 16, 11, 12},    // given for the cell already
+      {0x0506, 16, 12, 13},   // the intro's exit shape: an underline near the cell's bottom
+      {0x0607, 16, 13, 14},   // the mode set's own: as a VGA programs mode 3
+      {0x0607, 14, 11, 12},   // and the 350-line modes
+      {0x0506, 8, 5, 6},      // 8-line cells take the shape as it is
+      {0x0007, 16, 0, 14},    // a block keeps its top
+      {0x2607, 16, 0x26, 7},  // hidden stays hidden
+      {0x0B0C, 16, 11, 12},   // given for the cell already
       {0x0D0E, 16, 13, 14},
   };
   for (const auto& c : cases) {

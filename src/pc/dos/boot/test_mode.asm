@@ -517,7 +517,7 @@ write_record_with_byte:
         ret
 
 ; As READBACK.COM writes it: the BIOS data area, int 10h 03h CX DX, 0Fh AX BX, the int 1Bh vector,
-; the 768 DAC bytes read through 3C7h/3C9h, B800:0000-3FFF.
+; the 768 DAC bytes read through 3C7h/3C9h, B800:0000-3FFF, CRTC registers 0Ah and 0Bh.
 write_state_record:
         pusha
         push ds
@@ -564,9 +564,24 @@ write_state_record:
         mov cx, 0x4000
         mov dx, RECORD_PORT
         rep outsb
+        mov ax, BIOS_DATA
+        mov ds, ax
+        mov dx, [0x63]                  ; the CRTC's index port
+        mov al, 0x0A
+        call write_crtc_register
+        mov al, 0x0B
+        call write_crtc_register
         pop es
         pop ds
         popa
+        ret
+
+write_crtc_register:
+        out dx, al
+        inc dx
+        in al, dx
+        dec dx
+        out RECORD_PORT, al
         ret
 
 write_word:
