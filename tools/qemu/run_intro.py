@@ -6,8 +6,8 @@ DOSBox tests, plus L<tick> and F<tick>), sets the start, types keys through the 
 controller at timer ticks, and writes its records to a debug port. The results go to --out in the
 DOSBox runner's form: BEFORE.BIN and AFTER.BIN (READBACK.COM's files), STATUS.TXT, OUT.TXT (what
 the program wrote to standard output), and UNKNOWN.TXT (int 21h functions the stand-in lacked,
-one hex AH a line). With --screendump, the run stops at the script's F tick and the screen is
-dumped there (a PPM) in place of AFTER.BIN and STATUS.TXT. With --sendkey, the keys go through
+one hex AH a line). With --screendump, the run stops at the script's F tick (or at the program's
+end) and the screen is dumped there (a PPM), with FROZEN.BIN the state at that moment. With --sendkey, the keys go through
 QEMU's monitor once the program has started (host-timed: only where the moment does not matter).
 
 Exit status: 0 when the run came to its end, 1 when it did not (time limit, QEMU failed, no
@@ -107,6 +107,14 @@ def wait_for_record(records_file, tag, process, deadline):
     return False
 
 
+def stop(process):
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    process.wait()
+
+
 def run(args):
     with tempfile.TemporaryDirectory(prefix="intro-qemu-") as temp:
         temp = pathlib.Path(temp)
@@ -126,7 +134,7 @@ def run(args):
                 dump = temp / "screen.ppm"
                 Monitor(monitor, deadline).command(f"screendump {dump}")
                 shutil.copyfile(dump, args.screendump)
-                os.killpg(process.pid, signal.SIGKILL)
+                stop(process)
             elif args.sendkey:
                 if not wait_for_record(records_file, "RB", process, deadline):
                     raise RuntimeError("the program did not start")
@@ -136,14 +144,12 @@ def run(args):
                     m.command(f"sendkey {key}")
             process.wait(timeout=max(0.0, deadline - time.monotonic()))
         except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
+            stop(process)
             print(f"run_intro: QEMU still running after {args.time_limit} s; stopped",
                   file=sys.stderr)
             return 1
         except (RuntimeError, OSError) as error:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
+            stop(process)
             print(f"run_intro: {error}; QEMU: {(temp / 'qemu.log').read_text().strip()[:200]}",
                   file=sys.stderr)
             return 1
@@ -163,7 +169,12 @@ def run(args):
         if states:
             (out / "BEFORE.BIN").write_bytes(states[0])
         if args.screendump:
-            return 0 if states else 1
+            frozen = [i for i, (tag, _) in enumerate(records) if tag == "FZ"]
+            if not frozen or frozen[0] == 0 or records[frozen[0] - 1][0] != "RB":
+                print("run_intro: no state where the run stopped", file=sys.stderr)
+                return 1
+            (out / "FROZEN.BIN").write_bytes(records[frozen[0] - 1][1])
+            return 0
         status = [payload for tag, payload in records if tag == "ES"]
         if len(states) != 2 or len(status) != 1:
             log_text = (temp / "qemu.log").read_text().strip()[:200]

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "player/intro_program.h"
@@ -110,6 +111,13 @@ const Case Cases[14] = {
 
 void PrintTo(const Case& c, std::ostream* out) {
   *out << c.name << ": " << c.setup;
+}
+
+const Case& CaseNamed(const std::string& name) {
+  for (const Case& c : Cases) {
+    if (name == c.name) return c;
+  }
+  throw std::invalid_argument(name);
 }
 
 std::string SetupArguments(const Case& c, const PhaseTicks& ticks) {

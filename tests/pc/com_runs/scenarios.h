@@ -42,6 +42,9 @@ extern const Case Cases[14];
 
 void PrintTo(const Case& c, std::ostream* out);
 
+// The case of that name; throws std::invalid_argument if there is none.
+const Case& CaseNamed(const std::string& name);
+
 // The case's setup with the ticks filled in.
 std::string SetupArguments(const Case& c, const PhaseTicks& ticks);
 

@@ -47,13 +47,6 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, IntroImgInQemu, testing::ValuesIn(com_runs::
                            return std::string(info.param.name);
                          });
 
-const Case& CaseNamed(const std::string& name) {
-  for (const Case& c : com_runs::Cases) {
-    if (name == c.name) return c;
-  }
-  throw std::invalid_argument(name);
-}
-
 // Keys from the monitor come at a host-timed moment, somewhere in the fade-in or the glow: the
 // run must end as the scenario with the key during the glow does.
 struct MonitorCase {
@@ -68,7 +61,7 @@ void PrintTo(const MonitorCase& c, std::ostream* out) {
 class MonitorKeys : public testing::TestWithParam<MonitorCase> {};
 
 TEST_P(MonitorKeys, EndTheRunAsTheKeyboardDoes) {
-  const Case& c = CaseNamed(GetParam().endsAs);
+  const Case& c = com_runs::CaseNamed(GetParam().endsAs);
   const com_runs::ComRun run = RunInQemu("M3 A07", {GetParam().key});
   ExpectLeavesWhatTheEmulatedPcLeaves(run, c, c.start, "QEMU");
 }

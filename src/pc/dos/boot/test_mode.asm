@@ -5,12 +5,13 @@
 ;   A<hex>  attribute at cursor    K<hex4> a key stored now (int 16h 05h)
 ;   B       Ctrl-Break typed now   T<dec>K<hex4> / T<dec>B  a key / Ctrl-Break typed at that tick
 ; and two of its own: L<dec> the tick at which the run is given up (default 1000), F<dec> the
-; tick at which the machine stops for a screen dump. Keys are typed through the keyboard
+; tick at which the machine stops for a screen dump (or the program's end, if that comes first). Keys are typed through the keyboard
 ; controller (command D2h, as if from the keyboard), so the BIOS's own int 09h handles them.
 ; Records go to the debug port at EAh:
 ;   "RB1" 0 + the state READBACK.COM writes, before and after the program;
 ;   "ES1" status (the end); "BF1" AH (an int 21h function the stand-in lacks); "TL1" 0 (the tick
-;   limit passed); "FZ1" 0 (stopped for a screen dump); "SE1" 0 (a bad script).
+;   limit passed); "FZ1" 0 (stopped for a screen dump, after a state record of that moment);
+;   "SE1" 0 (a bad script).
 ; At the end QEMU is left through its isa-debug-exit device at F4h.
 
 RECORD_PORT    equ 0xEA
@@ -404,12 +405,9 @@ timer_tick:
         mov ax, 'TL'
         call write_short_record
         call end_qemu
-        jmp .stopped
+        jmp freeze.stopped
 .freeze:
-        mov ax, 'FZ'
-        call write_short_record
-.stopped:
-        jmp .stopped                    ; interrupts off: the screen holds still
+        jmp freeze
 
 ; Ctrl down, Break down and up (as the keyboard sends them with Ctrl held), Ctrl up.
 queue_ctrl_break:
@@ -479,10 +477,21 @@ finish_test_run:
         mov ax, 'ES'
         mov dl, [exit_status]
         call write_record_with_byte
+        cmp word [freeze_tick], 0xFFFF
+        jne freeze
 end_qemu:
         mov al, 0
         out EXIT_PORT, al
         ret
+
+; The state, then the machine holds still with interrupts off until the screen has been dumped.
+freeze:
+        cli
+        call write_state_record
+        mov ax, 'FZ'
+        call write_short_record
+.stopped:
+        jmp .stopped
 
 record_unknown_function:
         cmp byte [cs:test_mode], 0
