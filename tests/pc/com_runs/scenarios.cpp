@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "pc/emulated/pc_keyboard.h"
 #include "player/intro_program.h"
 #include "program/palette/palette_tables.h"
 
@@ -24,9 +25,9 @@ namespace {
 
 using pc::emulated::Machine;
 
-constexpr std::uint16_t LetterB = 0x3062;
-constexpr std::uint16_t LetterS = 0x1F73;
-constexpr std::uint16_t LetterZ = 0x2C7A;
+constexpr std::uint16_t LetterB = *pc::emulated::KeyWord(pc::emulated::PcKey::B);
+constexpr std::uint16_t LetterS = *pc::emulated::KeyWord(pc::emulated::PcKey::S);
+constexpr std::uint16_t LetterZ = *pc::emulated::KeyWord(pc::emulated::PcKey::Z);
 
 std::string FirstDifference(const std::vector<std::uint8_t>& other,
                             const std::vector<std::uint8_t>& emulated, int columns,
@@ -77,11 +78,11 @@ const Case Cases[14] = {
      "M3 A07 T{glow}K011B",
      {.deliveries = {{EscPause, false, scenario::Esc}}}},
     {"LettersAndAnExtendedKeyBeforeEsc",
-     "M3 A07 K1E61 K3062 K4800 K1C0D K011B",
+     "M3 A07 K1E61 K3062 K48E0 K1C0D K011B",
      {.typedAhead = {scenario::LetterA, LetterB, scenario::CursorUp, scenario::Enter,
                      scenario::Esc}}},
     {"KeysTypedBehindEscStayQueued",
-     "M3 A07 K1E61 K011B K1C0D K4800 K2C7A",
+     "M3 A07 K1E61 K011B K1C0D K48E0 K2C7A",
      {.typedAhead = {scenario::LetterA, scenario::Esc, scenario::Enter, scenario::CursorUp,
                      LetterZ}}},
     {"KeyTypedDuringTheFadeOutStaysQueued",
