@@ -389,6 +389,19 @@ timer_tick:
         jmp .next
 .key:
         mov dl, [bx + 3]                ; the scan code: down, then up
+        cmp byte [bx + 2], 0xE0         ; a grey key's word: its codes come after E0h
+        jne .plain
+        mov dl, 0xE0
+        call queue_byte
+        mov dl, [bx + 3]
+        call queue_byte
+        mov dl, 0xE0
+        call queue_byte
+        mov dl, [bx + 3]
+        or dl, 0x80
+        call queue_byte
+        jmp .next
+.plain:
         call queue_byte
         or dl, 0x80
         call queue_byte
