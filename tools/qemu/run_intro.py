@@ -10,6 +10,11 @@ one hex AH a line). With --screendump, the run stops at the script's F tick (or 
 end) and the screen is dumped there (a PPM), with FROZEN.BIN the state at that moment. With --sendkey, the keys go through
 QEMU's monitor once the program has started (host-timed: only where the moment does not matter).
 
+With --plain-boot DIR there is no script, so the loader runs as on any PC: ESC is typed through
+the monitor once the intro has had time to reach its glow, the screen dumped to DIR/ended.ppm once
+the program has had time to end (the status line shown), a space typed, and the screen dumped to
+DIR/again.ppm once the intro has started again. Host-timed, with room to spare.
+
 Exit status: 0 when the run came to its end, 1 when it did not (time limit, QEMU failed, no
 result), 2 for bad arguments; a one-line reason goes to standard error.
 """
@@ -30,10 +35,11 @@ SCRIPT_NAME = "opt/intro/script"
 
 
 def qemu_command(args, temp, monitor):
+    script = [] if args.plain_boot else ["-fw_cfg", f"name={SCRIPT_NAME},string={args.script}"]
     command = [
         args.qemu, "-nodefaults", "-machine", "pc", "-m", "16", "-vga", "std", "-display", "none",
         "-drive", f"if=floppy,format=raw,readonly=on,file={args.image}",
-        "-fw_cfg", f"name={SCRIPT_NAME},string={args.script}",
+        *script,
         # Every instruction the same length of virtual time, a fixed clock: repeatable to the byte.
         "-icount", "shift=9,sleep=off", "-rtc", "base=2000-01-01T00:00:00,clock=vm",
         "-chardev", f"file,id=records,path={temp / 'records.bin'}",
@@ -115,19 +121,44 @@ def stop(process):
     process.wait()
 
 
+# Seconds of the host's time: a whole run takes about 0.4 s.
+PLAIN_BOOT_WAITS = {"glow": 0.8, "ended": 1.0, "again": 1.5}
+
+
+def plain_boot(args, temp, monitor, process, deadline):
+    m = Monitor(monitor, deadline)
+    out = pathlib.Path(args.plain_boot)
+    out.mkdir(parents=True, exist_ok=True)
+    time.sleep(PLAIN_BOOT_WAITS["glow"])
+    m.command("sendkey esc")
+    time.sleep(PLAIN_BOOT_WAITS["ended"])
+    for dump, key, wait in (("ended", "spc", "again"), ("again", None, None)):
+        m.command(f"screendump {temp / 'screen.ppm'}")
+        shutil.copyfile(temp / "screen.ppm", out / f"{dump}.ppm")
+        if key:
+            m.command(f"sendkey {key}")
+            time.sleep(PLAIN_BOOT_WAITS[wait])
+    if process.poll() is not None:
+        raise RuntimeError("QEMU ended by itself")
+    stop(process)
+    return 0
+
+
 def run(args):
     with tempfile.TemporaryDirectory(prefix="intro-qemu-") as temp:
         temp = pathlib.Path(temp)
         if "," in str(temp):
             print(f"run_intro: QEMU cannot take the path {temp} (a comma)", file=sys.stderr)
             return 1
-        monitor = temp / "monitor.sock" if args.screendump or args.sendkey else None
+        monitor = temp / "monitor.sock"
         records_file = temp / "records.bin"
         log = (temp / "qemu.log").open("wb")
         process = subprocess.Popen(qemu_command(args, temp, monitor), stdin=subprocess.DEVNULL,
                                    stdout=log, stderr=log, start_new_session=True)
         deadline = time.monotonic() + args.time_limit
         try:
+            if args.plain_boot:
+                return plain_boot(args, temp, monitor, process, deadline)
             if args.screendump:
                 if not wait_for_record(records_file, "FZ", process, deadline):
                     raise RuntimeError("the run did not stop at its F tick")
@@ -192,16 +223,19 @@ def run(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--image", required=True, help="INTRO.IMG to boot")
-    parser.add_argument("--out", required=True, help="folder for the results")
+    parser.add_argument("--out", help="folder for the results (not with --plain-boot)")
     parser.add_argument("--time-limit", type=float, default=30, help="seconds before QEMU is stopped")
     parser.add_argument("--qemu", default="qemu-system-i386", help="the QEMU executable")
     parser.add_argument("--screendump", help="PPM file of the screen at the script's F tick")
     parser.add_argument("--sendkey", action="append", help="a key for QEMU's monitor (repeatable)")
+    parser.add_argument("--plain-boot", help="folder for the screens of a boot without a script")
     parser.add_argument("--key-delay", type=float, default=0.2,
                         help="seconds from the program's start to the monitor's keys")
     parser.add_argument("script", nargs="?", default="",
                         help='the loader\'s script, one string, e.g. "M3 A07 K011B"')
     args = parser.parse_args()
+    if not args.out and not args.plain_boot:
+        parser.error("--out or --plain-boot is needed")
     if not os.path.isfile(args.image):
         parser.error(f"no such file: {args.image}")
     # QEMU's options take a comma as a separator; nothing here may carry one.

@@ -72,9 +72,9 @@ Dump DumpScreen(const std::string& script) {
   return {ReadPpm(ppm), com_runs::ReadStateFile(out.path / "FROZEN.BIN")};
 }
 
-// Characters whose glyphs differ between SeaVGABIOS's font and console-data's: the hyphen and
-// the three shades (other dot patterns).
-const std::set<std::uint8_t> GlyphsOfTheirOwn = {0x2D, 0xB0, 0xB1, 0xB2};
+// Characters whose glyphs differ between SeaVGABIOS's font and console-data's, of those the
+// screens here show: the hyphen, the zero and the three shades (other dot patterns).
+const std::set<std::uint8_t> GlyphsOfTheirOwn = {0x2D, 0x30, 0xB0, 0xB1, 0xB2};
 
 // "" when the pictures agree but for the allowed differences; else where they first differ and
 // the characters of every cell that does.
@@ -121,6 +121,30 @@ std::string Differences(const Picture& qemu, const DisplaySnapshot& snapshot,
             << column << ": QEMU " << int{q[0]} << "," << int{q[1]} << "," << int{q[2]}
             << "; in the cells of characters";
       }
+      if (characters.insert(character).second) out << " " << std::hex << int{character} << std::dec;
+    }
+  }
+  return out.str();
+}
+
+// Where the two pictures differ in whether a dot is lit (not black), but in the glyphs of their
+// own: for a screen whose colours depend on the moment.
+std::string LitDifferences(const Picture& qemu, const DisplaySnapshot& snapshot,
+                           const IndexedImage& ours) {
+  if (qemu.width != ours.width || qemu.height != ours.height) return "pictures of other sizes";
+  const int cellWidth = ours.width / snapshot.columns;
+  std::set<int> characters;
+  std::ostringstream out;
+  for (int y = 0; y < ours.height; ++y) {
+    for (int x = 0; x < ours.width; ++x) {
+      const std::uint8_t character =
+          snapshot.At(y / snapshot.characterHeight, x / cellWidth).character;
+      if (GlyphsOfTheirOwn.count(character) != 0) continue;
+      const std::uint8_t* q = &qemu.rgb[(static_cast<std::size_t>(y) * qemu.width + x) * 3];
+      const bool qemuLit = (q[0] | q[1] | q[2]) >> 2 != 0;
+      const auto& c = snapshot.colours[ours.pixels[static_cast<std::size_t>(y) * ours.width + x]];
+      if (qemuLit == ((c.red | c.green | c.blue) != 0)) continue;
+      if (characters.empty()) out << "first at (" << x << ", " << y << "); characters";
       if (characters.insert(character).second) out << " " << std::hex << int{character} << std::dec;
     }
   }
@@ -176,6 +200,47 @@ TEST_F(ScreenPixels, GlowFramesAreQemusPictures) {
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(Differences(dump.screen, *shown, renderer->Render(*shown)), "");
   }
+}
+
+// Booted as on any PC (no script): ESC, the status line under the closing message, a key, and
+// the intro again.
+TEST_F(ScreenPixels, APlainBootEndsWithTheStatusLineAndAKeyStartsAgain) {
+  const com_runs::TemporaryFolder out;
+  const std::string command = com_runs::Quoted(PYTHON) + " " + com_runs::Quoted(RUN_INTRO_SCRIPT) +
+                              " --qemu " + com_runs::Quoted(QEMU) + " --image " +
+                              com_runs::Quoted(INTRO_IMG) + " --plain-boot " +
+                              com_runs::Quoted(out.path.string());
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  const com_runs::Case& c = com_runs::CaseNamed("EscTypedAhead");
+  auto ended = com_runs::PreparedMachine(c, c.start);
+  EXPECT_EQ(player::RunIntro(*ended), 0);
+  // As the BIOS's teletype writes it: at the cursor, in the attribute the cells have.
+  const std::string line = "exit status 0, press a key to start again";
+  const std::uint16_t rowStart = 2 * 80 * ended->cursorRow();
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    ended->memory().Write(0xB800, static_cast<std::uint16_t>(rowStart + 2 * i),
+                          static_cast<std::uint8_t>(line[i]));
+  }
+  ended->SetCursorPosition(static_cast<std::uint8_t>(ended->cursorRow() + 1), 0);
+  const DisplaySnapshot endedScreen = player::TakeSnapshot(*ended);
+  EXPECT_EQ(Differences(ReadPpm((out.path / "ended.ppm").string()), endedScreen,
+                        renderer->Render(endedScreen)),
+            "");
+
+  Machine again;
+  scenario::Prepare(again, {});
+  std::optional<DisplaySnapshot> glowing;
+  again.SetPauseObserver([&](Machine& m, std::uint64_t pause) {
+    if (pause != scenario::GlowPause(1)) return;
+    glowing = player::TakeSnapshot(m);
+    m.TypeKey(scenario::Esc);
+  });
+  player::RunIntro(again);
+  ASSERT_TRUE(glowing.has_value());
+  EXPECT_EQ(LitDifferences(ReadPpm((out.path / "again.ppm").string()), *glowing,
+                           renderer->Render(*glowing)),
+            "");
 }
 
 }  // namespace
