@@ -206,10 +206,8 @@ TEST_F(ScreenPixels, GlowFramesAreQemusPictures) {
 // the intro again.
 TEST_F(ScreenPixels, APlainBootEndsWithTheStatusLineAndAKeyStartsAgain) {
   const com_runs::TemporaryFolder out;
-  const std::string command = com_runs::Quoted(PYTHON) + " " + com_runs::Quoted(RUN_INTRO_SCRIPT) +
-                              " --qemu " + com_runs::Quoted(QEMU) + " --image " +
-                              com_runs::Quoted(INTRO_IMG) + " --plain-boot " +
-                              com_runs::Quoted(out.path.string());
+  const std::string command =
+      RunnerCommand("") + " --plain-boot " + com_runs::Quoted(out.path.string());
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   const com_runs::Case& c = com_runs::CaseNamed("EscTypedAhead");
