@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "pc/emulated/attribute_controller.h"
 #include "program/palette/dac.h"
 #include "program/palette/fades.h"
 #include "program/palette/palette_tables.h"
@@ -39,6 +40,13 @@ TEST(Fades, WriteTextColoursThroughTheAttributePalette) {
   for (const DacWrite& w : groups[0]) registers.push_back(w.index);
   const std::vector<std::uint8_t> expected = {1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
   EXPECT_EQ(registers, expected);
+}
+
+// The program keeps its own copy of the map, since it cannot include the emulated PC.
+TEST(PaletteMap, IsTheEmulatedAttributeControllersMap) {
+  for (std::uint8_t colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(palette::PaletteMap[colour], pc::emulated::ColourRegister(colour)) << int{colour};
+  }
 }
 
 TEST(FadeIn, WritesTwentyOneLevelsThenTheExactColours) {
