@@ -49,6 +49,29 @@ TEST(PaletteMap, IsTheEmulatedAttributeControllersMap) {
   }
 }
 
+// Written out here, not read from the program's tables: the register of each text colour 1-15,
+// its colour at rest, and what a fade level adds or takes away for each of the four component
+// values (5, 20, 40, 60: one twentieth, rounded down).
+constexpr std::uint8_t Register[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+constexpr std::uint8_t AtRest[16][3] = {{0, 0, 0},    {5, 5, 40},   {5, 40, 5},   {5, 40, 40},
+                                        {40, 5, 5},   {40, 5, 40},  {40, 20, 5},  {40, 40, 40},
+                                        {20, 20, 20}, {20, 20, 60}, {20, 60, 20}, {20, 60, 60},
+                                        {60, 20, 20}, {60, 20, 60}, {60, 60, 20}, {60, 60, 60}};
+constexpr std::uint8_t StepOf(std::uint8_t component) {
+  switch (component) {
+    case 5:
+      return 0;
+    case 20:
+      return 1;
+    case 40:
+      return 2;
+    case 60:
+      return 3;
+    default:
+      return 0xFF;  // no colour at rest has it
+  }
+}
+
 TEST(FadeIn, WritesTwentyOneLevelsThenTheExactColours) {
   const auto groups = FadeTrace(palette::FadeIn);
   ASSERT_EQ(groups.size(), 22u);  // 21 pauses
@@ -57,18 +80,19 @@ TEST(FadeIn, WritesTwentyOneLevelsThenTheExactColours) {
   EXPECT_EQ(writes, 330u);
   for (std::size_t level = 1; level <= 21; ++level) {
     ASSERT_EQ(groups[level - 1].size(), 15u) << "level " << level;
+    const auto at = [level](std::uint8_t component) {
+      return static_cast<std::uint8_t>(StepOf(component) * level);
+    };
     for (std::size_t c = 1; c <= 15; ++c) {
-      const palette::Rgb6 target = palette::TargetPalette.colour[c];
-      const auto at = [&](std::uint8_t v) { return static_cast<std::uint8_t>(v / 20 * level); };
-      EXPECT_EQ(groups[level - 1][c - 1], (DacWrite{palette::PaletteMap[c], at(target.red),
-                                                    at(target.green), at(target.blue)}))
+      const auto& rest = AtRest[c];
+      EXPECT_EQ(groups[level - 1][c - 1],
+                (DacWrite{Register[c], at(rest[0]), at(rest[1]), at(rest[2])}))
           << "level " << level << " colour " << c;
     }
   }
   for (std::size_t c = 1; c <= 15; ++c) {
-    const palette::Rgb6 target = palette::TargetPalette.colour[c];
-    EXPECT_EQ(groups[21][c - 1],
-              (DacWrite{palette::PaletteMap[c], target.red, target.green, target.blue}));
+    const auto& rest = AtRest[c];
+    EXPECT_EQ(groups[21][c - 1], (DacWrite{Register[c], rest[0], rest[1], rest[2]})) << c;
   }
 }
 
@@ -87,7 +111,21 @@ TEST(FadeOut, WritesTwentyLevelsThenBlack) {
   std::size_t writes = 0;
   for (const auto& group : groups) writes += group.size();
   EXPECT_EQ(writes, 315u);
-  for (const DacWrite& w : groups[20]) EXPECT_EQ(w, (DacWrite{w.index, 0, 0, 0}));
+  for (std::size_t level = 1; level <= 20; ++level) {
+    ASSERT_EQ(groups[level - 1].size(), 15u) << "level " << level;
+    const auto at = [level](std::uint8_t component) {
+      return static_cast<std::uint8_t>(component - StepOf(component) * level);
+    };
+    for (std::size_t c = 1; c <= 15; ++c) {
+      const auto& rest = AtRest[c];
+      EXPECT_EQ(groups[level - 1][c - 1],
+                (DacWrite{Register[c], at(rest[0]), at(rest[1]), at(rest[2])}))
+          << "level " << level << " colour " << c;
+    }
+  }
+  for (std::size_t c = 1; c <= 15; ++c) {
+    EXPECT_EQ(groups[20][c - 1], (DacWrite{Register[c], 0, 0, 0})) << c;
+  }
 }
 
 // The two colours traced through both fades: text colour 1 (register 1) and 8 (register 56).
