@@ -1,6 +1,5 @@
 // The capture as the command line gives it: `intro --capture ...`, run as a process.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -9,9 +8,12 @@
 
 #include "font_fixtures.h"
 #include "player/pixels/capture.h"
+#include "png_reader.h"
 #include "temp_folder.h"
 
 namespace {
+
+using pixel_tests::ReadPng;
 
 struct Ran {
   int status = -1;
@@ -33,20 +35,6 @@ class CaptureCommand : public pixel_tests::TempFolderTest {
     return ran;
   }
 };
-
-// Reads a PNG as RGB; empty when it cannot.
-std::vector<std::uint8_t> ReadPng(const std::string& path, int& width, int& height) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  return pixels;
-}
 
 bool OneLine(const std::string& text) {
   return !text.empty() && text.find('\n') == text.size() - 1;
