@@ -72,28 +72,36 @@ constexpr std::uint8_t StepOf(std::uint8_t component) {
   }
 }
 
-TEST(FadeIn, WritesTwentyOneLevelsThenTheExactColours) {
-  const auto groups = FadeTrace(palette::FadeIn);
-  ASSERT_EQ(groups.size(), 22u);  // 21 pauses
+// Checks a fade's trace: `levels` groups of fifteen writes, component by component as `at` gives
+// them for a level, then the fifteen of `last`.
+void ExpectFade(const std::vector<std::vector<DacWrite>>& groups, std::size_t levels,
+                std::uint8_t (*at)(std::uint8_t component, std::size_t level),
+                std::uint8_t (*last)(std::uint8_t component)) {
+  ASSERT_EQ(groups.size(), levels + 1) << "one pause a level";
   std::size_t writes = 0;
   for (const auto& group : groups) writes += group.size();
-  EXPECT_EQ(writes, 330u);
-  for (std::size_t level = 1; level <= 21; ++level) {
-    ASSERT_EQ(groups[level - 1].size(), 15u) << "level " << level;
-    const auto at = [level](std::uint8_t component) {
-      return static_cast<std::uint8_t>(StepOf(component) * level);
-    };
+  EXPECT_EQ(writes, 15 * (levels + 1));
+  for (std::size_t group = 0; group <= levels; ++group) {
+    ASSERT_EQ(groups[group].size(), 15u) << "after pause " << group;
     for (std::size_t c = 1; c <= 15; ++c) {
       const auto& rest = AtRest[c];
-      EXPECT_EQ(groups[level - 1][c - 1],
-                (DacWrite{Register[c], at(rest[0]), at(rest[1]), at(rest[2])}))
-          << "level " << level << " colour " << c;
+      const auto value = [&](std::uint8_t component) {
+        return group < levels ? at(component, group + 1) : last(component);
+      };
+      EXPECT_EQ(groups[group][c - 1],
+                (DacWrite{Register[c], value(rest[0]), value(rest[1]), value(rest[2])}))
+          << "after pause " << group << ", colour " << c;
     }
   }
-  for (std::size_t c = 1; c <= 15; ++c) {
-    const auto& rest = AtRest[c];
-    EXPECT_EQ(groups[21][c - 1], (DacWrite{Register[c], rest[0], rest[1], rest[2]})) << c;
-  }
+}
+
+TEST(FadeIn, WritesTwentyOneLevelsThenTheExactColours) {
+  ExpectFade(
+      FadeTrace(palette::FadeIn), 21,
+      [](std::uint8_t component, std::size_t level) {
+        return static_cast<std::uint8_t>(StepOf(component) * level);
+      },
+      [](std::uint8_t component) { return component; });
 }
 
 TEST(FadeIn, LastPauseOvershootsBeforeTheExactWrites) {
@@ -106,26 +114,12 @@ TEST(FadeIn, LastPauseOvershootsBeforeTheExactWrites) {
 }
 
 TEST(FadeOut, WritesTwentyLevelsThenBlack) {
-  const auto groups = FadeTrace(palette::FadeOut);
-  ASSERT_EQ(groups.size(), 21u);  // 20 pauses
-  std::size_t writes = 0;
-  for (const auto& group : groups) writes += group.size();
-  EXPECT_EQ(writes, 315u);
-  for (std::size_t level = 1; level <= 20; ++level) {
-    ASSERT_EQ(groups[level - 1].size(), 15u) << "level " << level;
-    const auto at = [level](std::uint8_t component) {
-      return static_cast<std::uint8_t>(component - StepOf(component) * level);
-    };
-    for (std::size_t c = 1; c <= 15; ++c) {
-      const auto& rest = AtRest[c];
-      EXPECT_EQ(groups[level - 1][c - 1],
-                (DacWrite{Register[c], at(rest[0]), at(rest[1]), at(rest[2])}))
-          << "level " << level << " colour " << c;
-    }
-  }
-  for (std::size_t c = 1; c <= 15; ++c) {
-    EXPECT_EQ(groups[20][c - 1], (DacWrite{Register[c], 0, 0, 0})) << c;
-  }
+  ExpectFade(
+      FadeTrace(palette::FadeOut), 20,
+      [](std::uint8_t component, std::size_t level) {
+        return static_cast<std::uint8_t>(component - StepOf(component) * level);
+      },
+      [](std::uint8_t) { return std::uint8_t{0}; });
 }
 
 // The two colours traced through both fades: text colour 1 (register 1) and 8 (register 56).
