@@ -67,10 +67,13 @@ DrawingMode ChooseDrawingMode(ColourMode requested, const TerminalEnvironment& e
     case ColourMode::Auto:
       break;
   }
-  const bool multiplexer = InsideMultiplexer(environment, versionReply);
+  // The variables of the terminal outside a multiplexer live on in its sessions, and say nothing of
+  // what the multiplexer passes on. 256 colours it always does (screen 4 reads 24-bit colours as
+  // other attributes; tmux turns them into its own nearest of the 256).
+  if (InsideMultiplexer(environment, versionReply)) return DrawingMode::Colours256;
   const bool known =
       ReplyNamesPaletteTerminal(versionReply) || EnvironmentNamesPaletteTerminal(environment);
-  if (known && !multiplexer) return DrawingMode::Palette;
+  if (known) return DrawingMode::Palette;
   if (environment.colorTerm == "truecolor" || environment.colorTerm == "24bit" || known) {
     return DrawingMode::TrueColour;
   }

@@ -20,6 +20,11 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
   vte.vteVersion = true;
   TerminalEnvironment xtermInTmux = xterm;
   xtermInTmux.multiplexer = true;
+  // The variables of the terminal outside screen leak into its session.
+  TerminalEnvironment vteInScreen = env("screen.xterm-256color", "truecolor");
+  vteInScreen.vteVersion = true;
+  vteInScreen.xtermVersion = true;
+  vteInScreen.multiplexer = true;
   TerminalEnvironment wezterm = env("xterm-256color");
   wezterm.termProgram = "WezTerm";
 
@@ -42,9 +47,13 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
       {"VTE by its variable", ColourMode::Auto, vte, "", DrawingMode::Palette},
       {"WezTerm by TERM_PROGRAM", ColourMode::Auto, wezterm, "", DrawingMode::Palette},
       {"known, but inside tmux", ColourMode::Auto, xtermInTmux, "XTerm(390)",
-       DrawingMode::TrueColour},
+       DrawingMode::Colours256},
       {"tmux answering for itself", ColourMode::Auto, env("xterm-256color", "truecolor"),
-       "tmux 3.3a", DrawingMode::TrueColour},
+       "tmux 3.3a", DrawingMode::Colours256},
+      {"the outer terminal's variables inside screen", ColourMode::Auto, vteInScreen, "",
+       DrawingMode::Colours256},
+      {"24-bit inside screen when asked for", ColourMode::TrueColour, vteInScreen, "",
+       DrawingMode::TrueColour},
       {"screen by TERM", ColourMode::Auto, env("screen-256color"), "", DrawingMode::Colours256},
       {"unknown with COLORTERM", ColourMode::Auto, env("xterm-256color", "truecolor"), "",
        DrawingMode::TrueColour},
