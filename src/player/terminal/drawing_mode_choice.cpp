@@ -68,8 +68,8 @@ DrawingMode ChooseDrawingMode(ColourMode requested, const TerminalEnvironment& e
       break;
   }
   // The variables of the terminal outside a multiplexer live on in its sessions, and say nothing of
-  // what the multiplexer passes on. 256 colours it always does (screen 4 reads 24-bit colours as
-  // other attributes; tmux turns them into its own nearest of the 256).
+  // what the multiplexer passes on. 256 colours it always does; 24-bit ones screen 4 reads as other
+  // attributes, and tmux passes on only to a terminal it knows takes them.
   if (InsideMultiplexer(environment, versionReply)) return DrawingMode::Colours256;
   const bool known =
       ReplyNamesPaletteTerminal(versionReply) || EnvironmentNamesPaletteTerminal(environment);

@@ -4,7 +4,7 @@
 // the cells of the title picture and of the closing screen, and where the cursor ends. The
 // terminal matrix holds screenshots of real terminals to it.
 //
-//   colour_states ESC_AFTER_SECONDS truecolor|256|palette
+//   colour_states SPEED ESC_AFTER_SECONDS truecolor|256|palette
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,15 +40,16 @@ void PrintCells(const DisplaySnapshot& screen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: colour_states ESC_AFTER_SECONDS truecolor|256|palette\n", stderr);
+  if (argc != 4) {
+    std::fputs("usage: colour_states SPEED ESC_AFTER_SECONDS truecolor|256|palette\n", stderr);
     return 2;
   }
-  const double escAfter = std::atof(argv[1]);
-  const DrawingMode mode = std::strcmp(argv[2], "256") == 0       ? DrawingMode::Colours256
-                           : std::strcmp(argv[2], "palette") == 0 ? DrawingMode::Palette
+  const double speed = std::atof(argv[1]);
+  const double escAfter = std::atof(argv[2]);
+  const DrawingMode mode = std::strcmp(argv[3], "256") == 0       ? DrawingMode::Colours256
+                           : std::strcmp(argv[3], "palette") == 0 ? DrawingMode::Palette
                                                                   : DrawingMode::TrueColour;
-  pc::emulated::Machine machine;
+  pc::emulated::Machine machine(pc::emulated::FiguresAtSpeed(speed));
   machine.SetTracing(false);
   machine.ScheduleKey(machine.CycleAtSeconds(escAfter), bios_key::Escape);
   ScreenUpdater updater(mode);
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
   refresh(machine);  // the machine as switched on
   const int status = player::RunIntro(machine);
   const DisplaySnapshot end = TakeSnapshot(machine);
-  std::printf("],\n\"status\": %d, \"end_seconds\": %.6f,\n\"picture\": ", status, machine.seconds());
+  std::printf("],\n\"status\": %d, \"end_seconds\": %.6f,\n\"picture\": ", status,
+              machine.seconds());
   PrintCells(picture);
   std::printf(",\n\"closing\": ");
   PrintCells(end);
@@ -81,8 +83,8 @@ int main(int argc, char** argv) {
               end.cursorRow, end.cursorColumn);
   for (int k = 0; k < 16; ++k) {
     // The last frame is drawn in 24-bit colour whatever the mode, but for 256 colours.
-    const Rgb8 c = Shown(mode == DrawingMode::Colours256 ? mode : DrawingMode::TrueColour,
-                         end.colours[k]);
+    const Rgb8 c =
+        Shown(mode == DrawingMode::Colours256 ? mode : DrawingMode::TrueColour, end.colours[k]);
     std::printf("%s[%u,%u,%u]", k == 0 ? "" : ",", c.red, c.green, c.blue);
   }
   std::printf("]}\n");

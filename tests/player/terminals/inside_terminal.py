@@ -50,7 +50,10 @@ def main():
             tty_write("\x1b[0m\x1b[2J\x1b[H\x1b[?25h")
             reply("ok")
         elif words[0] == "swatches":
-            tty_write("\x1b[?25l" + swatches())
+            tty_write(swatches())
+            reply("ok")
+        elif words[0] == "move":
+            tty_write("\x1b[%d;%dH" % (int(words[1]) + 1, int(words[2]) + 1))
             reply("ok")
         elif words[0] == "run":
             before = stty()

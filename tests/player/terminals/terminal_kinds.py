@@ -59,8 +59,9 @@ def _screen_in_xterm(driver, home):
 
 
 class Terminal:
-    def __init__(self, name, programs, command, modes, environment=None):
+    def __init__(self, name, programs, command, modes, auto_mode, environment=None):
         self.name = name
+        self.auto_mode = auto_mode  # what --colors auto must choose there
         self.programs = programs  # what must be on PATH
         self.command = command  # (driver argv, home folder) -> argv
         self.modes = modes
@@ -74,13 +75,14 @@ class Terminal:
 SOFTWARE_GL = {"LIBGL_ALWAYS_SOFTWARE": "1"}
 
 TERMINALS = {t.name: t for t in [
-    Terminal("xterm", ["xterm"], _xterm, ALL_MODES),
-    Terminal("xfce4-terminal", ["xfce4-terminal"], _xfce4_terminal, ALL_MODES),
-    Terminal("kitty", ["kitty"], _kitty, ALL_MODES, SOFTWARE_GL),
-    Terminal("alacritty", ["alacritty"], _alacritty, ALL_MODES, SOFTWARE_GL),
+    Terminal("xterm", ["xterm"], _xterm, ALL_MODES, "palette"),
+    Terminal("xfce4-terminal", ["xfce4-terminal"], _xfce4_terminal, ALL_MODES, "palette"),
+    Terminal("kitty", ["kitty"], _kitty, ALL_MODES, "palette", SOFTWARE_GL),
+    Terminal("alacritty", ["alacritty"], _alacritty, ALL_MODES, "truecolor", SOFTWARE_GL),
     # Konsole takes no palette changes (OSC 4) at all.
-    Terminal("konsole", ["konsole"], _konsole, ("auto", "truecolor", "256")),
-    # Multiplexers pass on 256 colours; palette changes they keep to themselves.
-    Terminal("tmux", ["xterm", "tmux"], _tmux_in_xterm, ("auto", "256")),
-    Terminal("screen", ["xterm", "screen"], _screen_in_xterm, ("auto", "256")),
+    Terminal("konsole", ["konsole"], _konsole, ("auto", "truecolor", "256"), "truecolor"),
+    # Multiplexers pass on 256 colours (and tmux 24-bit ones to an xterm); palette changes they
+    # keep to themselves.
+    Terminal("tmux", ["xterm", "tmux"], _tmux_in_xterm, ("auto", "truecolor", "256"), "256"),
+    Terminal("screen", ["xterm", "screen"], _screen_in_xterm, ("auto", "256"), "256"),
 ]}
