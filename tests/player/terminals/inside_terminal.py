@@ -57,7 +57,11 @@ def main():
             reply("ok")
         elif words[0] == "run":
             before = stty()
-            player = subprocess.Popen(words[1:])
+            try:
+                player = subprocess.Popen(words[1:])
+            except OSError as failure:
+                reply("failed %s" % failure)
+                continue
             reply("pid %d" % player.pid)
             status = player.wait()
             reply("exit %d %s" % (status, "same" if stty() == before else "changed"))

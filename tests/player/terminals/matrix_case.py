@@ -11,6 +11,7 @@ status 1, and a terminal that cannot start says so in one line.
 
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -35,8 +36,16 @@ FULL_BLOCK, SPACE = 0xDB, 0x20
 TEXT_TOLERANCE = 24
 
 
+TOOLS = ("Xvfb", "xwd", "xdotool")  # the X server, its screenshots, its keyboard
+CASE_SECONDS = 120  # the whole case, whatever hangs; ctest's own limit is longer
+
+
 class CaseFailed(Exception):
     pass
+
+
+def out_of_time(number, frame):
+    raise CaseFailed("the case took more than %d s" % CASE_SECONDS)
 
 
 def check(condition, what):
@@ -229,18 +238,20 @@ def main():
     if sys.argv[1:] == ["--list"]:
         for terminal in TERMINALS.values():
             for mode in terminal.modes:
-                print(terminal.name, mode, *terminal.programs, "Xvfb", "xwd", "xdotool")
+                print(terminal.name, mode, *terminal.programs, *TOOLS)
         return 0
     name, mode = sys.argv[1], sys.argv[2]
     terminal = TERMINALS[name]
-    missing = terminal.missing()
+    missing = terminal.missing() + [t for t in TOOLS if not shutil.which(t)]
     if missing:
         print("%s: cannot start: %s not installed" % (name, ", ".join(missing)))
         return 1
     expected_mode = terminal.auto_mode if mode == "auto" else mode
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(CASE_SECONDS)
     try:
         session = TerminalSession(terminal)
-    except CannotStart as failure:
+    except (CannotStart, CaseFailed) as failure:
         print("%s: cannot start: %s" % (name, failure))
         return 1
     try:

@@ -12,7 +12,7 @@ import tempfile
 import time
 
 from inside_terminal import MARK_BOTTOM_RIGHT, MARK_TOP_LEFT, SWATCH_ROW
-from x_display import XServer, take_screenshot
+from x_display import XServer, die_with_parent, take_screenshot
 
 SCREEN_SIZE = (1280, 800)
 CUBE = (0, 95, 135, 175, 215, 255)
@@ -55,7 +55,6 @@ class TerminalSession:
         path = os.path.join(self.home, "control")
         listener.bind(path)
         listener.listen(1)
-        listener.settimeout(timeout)
         runtime = os.path.join(self.home, "runtime")
         os.mkdir(runtime, 0o700)
         environment = {
@@ -69,14 +68,23 @@ class TerminalSession:
         driver = [sys.executable, os.path.join(os.path.dirname(__file__), "inside_terminal.py"),
                   path]
         self.log = open(os.path.join(self.home, "terminal.log"), "w+")
-        self.process = subprocess.Popen(
-            self.terminal.command(driver, self.home), env=environment, cwd=self.home,
-            stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
-            start_new_session=True)
         try:
-            self.connection, _ = listener.accept()
-        except socket.timeout:
-            raise CannotStart(self._why_not("did not run its command in %d s" % timeout))
+            self.process = subprocess.Popen(
+                self.terminal.command(driver, self.home), env=environment, cwd=self.home,
+                stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
+                start_new_session=True, preexec_fn=die_with_parent)
+        except OSError as failure:
+            raise CannotStart(str(failure))
+        listener.settimeout(0.2)
+        deadline = time.monotonic() + timeout
+        try:
+            while self.connection is None:
+                try:
+                    self.connection, _ = listener.accept()
+                except socket.timeout:
+                    if self.process.poll() is not None or time.monotonic() > deadline:
+                        raise CannotStart(self._why_not("did not run its command in %d s" %
+                                                        timeout))
         finally:
             listener.close()
         self.replies = self.connection.makefile("r")

@@ -1,10 +1,17 @@
 """A virtual X server of a test's own, and screenshots of it read from xwd's dump format."""
 
+import ctypes
 import os
 import select
+import signal
 import struct
 import subprocess
 import time
+
+
+def die_with_parent():
+    """For preexec_fn: the child is killed when the test that started it dies, however it dies."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
 class XServer:
@@ -17,7 +24,7 @@ class XServer:
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
              "-nolisten", "tcp", "-noreset", "+extension", "GLX"],
             pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.PIPE, start_new_session=True)
+            stderr=subprocess.PIPE, start_new_session=True, preexec_fn=die_with_parent)
         os.close(write_end)
         number = b""
         deadline = time.monotonic() + timeout
