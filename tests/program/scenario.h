@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/emulated/machine.h"
+#include "pc/emulated/pc_keyboard.h"
 
 namespace scenario {
 
@@ -41,11 +42,14 @@ struct Outcome {
   pc::emulated::DacColour TextColour(int colour) const;
 };
 
-constexpr std::uint16_t Esc = 0x011B;
-constexpr std::uint16_t Enter = 0x1C0D;
-constexpr std::uint16_t LetterA = 0x1E61;
-constexpr std::uint16_t CursorUp = 0x4800;
-constexpr std::uint16_t ExtendedEsc = 0x1B00;  // an extended key whose second code is 27
+// Keys as the keyboard BIOS stores them.
+constexpr std::uint16_t Esc = pc::emulated::EscapeWord;
+constexpr std::uint16_t Enter = *pc::emulated::KeyWord(pc::emulated::PcKey::Enter);
+constexpr std::uint16_t LetterA = *pc::emulated::KeyWord(pc::emulated::PcKey::A);
+constexpr std::uint16_t CursorUp = *pc::emulated::KeyWord(pc::emulated::PcKey::Up);
+// A word no key gives to the old BIOS read (Alt+] is the enhanced read's alone), as a program
+// can store it with function 05h: an extended key whose second code is 27.
+constexpr std::uint16_t ExtendedEsc = 0x1B00;
 
 // Pauses before the glow's first: the fade-in's.
 constexpr std::uint64_t FadeInPauses = 21;
@@ -56,11 +60,11 @@ constexpr std::uint64_t GlowPause(std::uint64_t frame) {
 
 Outcome Run(const Start& start);
 
-// Runs `steps` of the program on `machine` with the program's data freshly loaded, as a test
-// harness around part of the program. Gives the exit status if the steps ended the process.
+// Runs `steps` of the program on `machine`, traced, with the program's data freshly loaded, as a
+// test harness around part of the program. Gives the exit status if the steps ended the process.
 std::optional<std::uint8_t> RunSteps(pc::emulated::Machine& machine, void (*steps)());
 
-// Prepares `machine` as `start` describes, before the program runs.
+// Prepares `machine` as `start` describes, before the program runs, and traces it.
 void Prepare(pc::emulated::Machine& machine, const Start& start);
 
 // DAC writes in trace order: register, red, green, blue, as the four port writes made them.

@@ -1,9 +1,8 @@
 #include "player/pixels/capture.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
+#include "player/intro_run.h"
 #include "player/pixels/atomic_file.h"
 #include "player/pixels/png_output.h"
 #include "player/pixels/screen_capture.h"
@@ -11,8 +10,6 @@
 namespace player {
 
 namespace {
-
-constexpr std::uint16_t EscapeKey = 0x011B;
 
 bool EndsWith(const std::string& text, const std::string& ending) {
   return text.size() >= ending.size() &&
@@ -26,13 +23,10 @@ int Capture(const Options& options) {
   try {
     const Font font =
         LoadTextModeFont(options.fontPath.empty() ? DefaultFontPath : options.fontPath);
-    pc::emulated::Machine machine(pc::emulated::FiguresAtSpeed(options.speed));
-    machine.SetTracing(false);
-    machine.SetStandardOutputSink(
-        [](char c) { [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, &c, 1); });
-    machine.ScheduleKey(
-        machine.CycleAtSeconds(options.escAfterSeconds.value_or(DefaultCaptureEscSeconds)),
-        EscapeKey);
+    RunSettings settings = SettingsFrom(options);
+    settings.escAfterSeconds = options.escAfterSeconds.value_or(DefaultCaptureEscSeconds);
+    IntroRun run(settings);
+    pc::emulated::Machine& machine = run.machine();
     if (EndsWith(options.capturePath, ".gif")) {
       return CaptureGif(machine, font, options.capturePath, GifFinalHoldSeconds).status;
     }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "pc/emulated/pc_keyboard.h"
 #include "player/display_snapshot.h"
 #include "player/intro_program.h"
 #include "player/pixels/capture.h"
@@ -25,7 +26,6 @@ const Font& SystemFont() {
 // The machine in the middle of the glow, the picture on screen.
 std::unique_ptr<Machine> MachineInTheGlow() {
   auto machine = std::make_unique<Machine>();
-  machine->SetTracing(false);
   machine->SetTimeLimit(machine->CycleAtSeconds(1.0));
   try {
     player::RunIntro(*machine);
@@ -75,8 +75,8 @@ void CaptureTheDefaultGif(benchmark::State& state) {
   GifCaptureResult result;
   for (auto _ : state) {
     Machine machine;
-    machine.SetTracing(false);
-    machine.ScheduleKey(machine.CycleAtSeconds(player::DefaultCaptureEscSeconds), 0x011B);
+    machine.ScheduleKey(machine.CycleAtSeconds(player::DefaultCaptureEscSeconds),
+                        pc::emulated::EscapeWord);
     result = CaptureGif(machine, SystemFont(), path, player::GifFinalHoldSeconds);
   }
   state.counters["frames"] = result.frames;

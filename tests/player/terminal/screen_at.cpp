@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "pc/emulated/pc_keyboard.h"
 #include "player/intro_program.h"
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/cp437.h"
-#include "player/terminal/key_decoder.h"
 #include "player/terminal/screen_updater.h"
 
 using namespace player;
@@ -28,17 +28,17 @@ int main(int argc, char** argv) {
                            : std::strcmp(argv[3], "palette") == 0 ? DrawingMode::Palette
                                                                   : DrawingMode::TrueColour;
   pc::emulated::Machine machine;
-  machine.SetTracing(false);
-  machine.ScheduleKey(machine.CycleAtSeconds(escAfter), bios_key::Escape);
+  machine.ScheduleKey(machine.CycleAtSeconds(escAfter), pc::emulated::EscapeWord);
   machine.SetTimeLimit(machine.CycleAtSeconds(seconds));
   ScreenUpdater updater(mode);
   int frames = 0;
   std::string sink;
   machine.SetRefreshObserver([&](pc::emulated::Machine& m) {
     sink.clear();
-    if (updater.Refresh(m, sink)) ++frames;
+    if (updater.Refresh(TakeSnapshot(m), sink)) ++frames;
   });
-  if (updater.Refresh(machine, sink)) ++frames;  // as the player draws the machine switched on
+  if (updater.Refresh(TakeSnapshot(machine), sink))
+    ++frames;  // as the player draws the machine switched on
   try {
     player::RunIntro(machine);
   } catch (const pc::emulated::TimeLimitReached&) {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "pc/emulated/pc_keyboard.h"
 #include "player/intro_program.h"
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/cp437.h"
-#include "player/terminal/key_decoder.h"
 #include "player/terminal/screen_updater.h"
 
 using namespace player;
@@ -73,9 +73,8 @@ struct Figures {
 
 Figures Measure(DrawingMode mode, double glowSeconds) {
   Machine machine;
-  machine.SetTracing(false);
   const double glowStart = 0.39;  // where the fade-in ends at the default speed
-  machine.ScheduleKey(machine.CycleAtSeconds(glowStart + glowSeconds), bios_key::Escape);
+  machine.ScheduleKey(machine.CycleAtSeconds(glowStart + glowSeconds), pc::emulated::EscapeWord);
   ScreenUpdater updater(mode);
   std::map<std::uint64_t, std::uint64_t> bytesByPause;
   std::string out;
@@ -90,14 +89,14 @@ Figures Measure(DrawingMode mode, double glowSeconds) {
   });
   machine.SetRefreshObserver([&](Machine& m) {
     out.clear();
-    updater.Refresh(m, out);
+    updater.Refresh(TakeSnapshot(m), out);
     const bool nextFrameBegun = m.dac().Registers() != dacAtPause;
     bytesByPause[m.pauseCount() + (nextFrameBegun ? 1 : 0)] += out.size();
     if (plain == 0 && m.pauseCount() > FadeInLevels + 10) plain = PlainFullRedraw(TakeSnapshot(m));
   });
   player::RunIntro(machine);
   out.clear();
-  updater.Finish(machine, out);
+  updater.Finish(TakeSnapshot(machine), out);
   bytesByPause[machine.pauseCount()] += out.size();
 
   Figures f;

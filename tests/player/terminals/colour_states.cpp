@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "player/display_snapshot.h"
-#include "player/intro_program.h"
+#include "player/intro_run.h"
 #include "player/terminal/colour_codes.h"
-#include "player/terminal/key_decoder.h"
 #include "player/terminal/screen_updater.h"
 
 using namespace player;
@@ -49,9 +48,9 @@ int main(int argc, char** argv) {
   const DrawingMode mode = std::strcmp(argv[3], "256") == 0       ? DrawingMode::Colours256
                            : std::strcmp(argv[3], "palette") == 0 ? DrawingMode::Palette
                                                                   : DrawingMode::TrueColour;
-  pc::emulated::Machine machine(pc::emulated::FiguresAtSpeed(speed));
-  machine.SetTracing(false);
-  machine.ScheduleKey(machine.CycleAtSeconds(escAfter), bios_key::Escape);
+  // Set up as the player sets up its run.
+  IntroRun run({.speed = speed, .escAfterSeconds = escAfter, .echoStandardOutput = false});
+  pc::emulated::Machine& machine = run.machine();
   ScreenUpdater updater(mode);
   std::string sink;
   bool first = true;
@@ -59,7 +58,7 @@ int main(int argc, char** argv) {
   std::printf("{\"frames\": [");
   const auto refresh = [&](pc::emulated::Machine& m) {
     sink.clear();
-    if (!updater.Refresh(m, sink)) return;
+    if (!updater.Refresh(TakeSnapshot(m), sink)) return;
     const DisplaySnapshot& screen = updater.lastDrawn();
     std::printf("%s{\"t\": %.6f, \"colours\": [", first ? "" : ",\n", m.seconds());
     for (int k = 0; k < 16; ++k) {
@@ -72,7 +71,7 @@ int main(int argc, char** argv) {
   };
   machine.SetRefreshObserver(refresh);
   refresh(machine);  // the machine as switched on
-  const int status = player::RunIntro(machine);
+  const int status = run.Play();
   const DisplaySnapshot end = TakeSnapshot(machine);
   std::printf("],\n\"status\": %d, \"end_seconds\": %.6f,\n\"picture\": ", status,
               machine.seconds());
