@@ -374,9 +374,12 @@ class ModeChoiceTest(PlayerTestCase):
         self.assertModesRestored(finished)
         return bytes(finished.run.output)
 
-    def test_identified_terminals_get_palette_mode(self):
-        self.assertIn(b"\x1b]4;", self.output_with({"XTERM_VERSION": "XTerm(390)"}))
-        self.assertIn(b"\x1b]4;", self.output_with({}, version="XTerm(390)"))
+    def test_identified_terminals_get_the_exact_mode_they_spend_least_on(self):
+        self.assertIn(b"\x1b]4;", self.output_with({"KITTY_WINDOW_ID": "1"}))
+        self.assertIn(b"\x1b]4;", self.output_with({}, version="kitty(0.26.5)"))
+        by_reply = self.output_with({}, version="XTerm(379)")
+        self.assertNotIn(b"\x1b]4;", by_reply)
+        self.assertIn(b"\x1b[38;2;", by_reply)
 
     def test_others_get_24_bit_or_256_colours(self):
         inside_tmux = self.output_with({"XTERM_VERSION": "XTerm(390)", "TMUX": "/tmp/t,1,0",

@@ -75,10 +75,10 @@ class Terminal:
 SOFTWARE_GL = {"LIBGL_ALWAYS_SOFTWARE": "1"}
 
 TERMINALS = {t.name: t for t in [
-    Terminal("xterm", ["xterm"], _xterm, ALL_MODES, "palette"),
-    Terminal("xfce4-terminal", ["xfce4-terminal"], _xfce4_terminal, ALL_MODES, "palette"),
+    Terminal("xterm", ["xterm"], _xterm, ALL_MODES, "truecolor"),
+    Terminal("xfce4-terminal", ["xfce4-terminal"], _xfce4_terminal, ALL_MODES, "truecolor"),
     Terminal("kitty", ["kitty"], _kitty, ALL_MODES, "palette", SOFTWARE_GL),
-    Terminal("alacritty", ["alacritty"], _alacritty, ALL_MODES, "truecolor", SOFTWARE_GL),
+    Terminal("alacritty", ["alacritty"], _alacritty, ALL_MODES, "palette", SOFTWARE_GL),
     # Konsole takes no palette changes (OSC 4) at all.
     Terminal("konsole", ["konsole"], _konsole, ("auto", "truecolor", "256"), "truecolor"),
     # Multiplexers pass on 256 colours (and tmux 24-bit ones to an xterm); palette changes they
