@@ -57,10 +57,12 @@ Terminal FromEnvironment(const TerminalEnvironment& environment) {
 }
 
 // The exact mode each terminal spends least on, terminal and X server together (the README's
-// table): palette mode only where redefining a palette entry repaints at once and costs less than
-// 24-bit colour. Foot, WezTerm and iTerm2 were not measured; they repaint at once.
+// table): palette mode where redefining a palette entry repaints at once and costs no more than
+// 24-bit colour, for it sends a hundredth of the bytes. Foot, WezTerm and iTerm2 were not
+// measured; they repaint at once.
 DrawingMode CheapestExactMode(Terminal terminal) {
   switch (terminal) {
+    case Terminal::Vte:  // the two cost the same, within the spread of the runs
     case Terminal::Kitty:
     case Terminal::Alacritty:
     case Terminal::Foot:
@@ -68,7 +70,6 @@ DrawingMode CheapestExactMode(Terminal terminal) {
     case Terminal::ITerm2:
       return DrawingMode::Palette;
     case Terminal::XTerm:
-    case Terminal::Vte:
     case Terminal::Konsole:  // takes no palette changes at all
     case Terminal::Unknown:
       break;

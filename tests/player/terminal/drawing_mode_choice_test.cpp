@@ -52,7 +52,7 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
       {"kitty by its reply", ColourMode::Auto, env("xterm-256color"), "kitty(0.35.2)",
        DrawingMode::Palette},
       {"kitty by TERM", ColourMode::Auto, env("xterm-kitty"), "", DrawingMode::Palette},
-      {"VTE by its variable", ColourMode::Auto, vte, "", DrawingMode::TrueColour},
+      {"VTE by its variable", ColourMode::Auto, vte, "", DrawingMode::Palette},
       {"Konsole by its variable", ColourMode::Auto, konsole, "", DrawingMode::TrueColour},
       {"Konsole by its reply", ColourMode::Auto, env("xterm-256color"), "Konsole 22.12.3",
        DrawingMode::TrueColour},

@@ -99,6 +99,22 @@ class Case:
         finally:
             os.kill(pid, signal.SIGCONT)
 
+    @staticmethod
+    def mode_by_bytes(pid, seconds):
+        """The drawing mode, told by what the player writes in `seconds` of the glow: two palette
+        entries a frame, or each glowing cell again in 24-bit or 256 colours (the bytes a frame
+        of each are in the README)."""
+        def written():
+            with open("/proc/%d/io" % pid) as io:
+                return int(next(l for l in io if l.startswith("wchar:")).split()[1])
+        before = written()
+        time.sleep(seconds)
+        per_second = (written() - before) / seconds
+        # At half speed 12 glow frames a second: about 650, 12600 and 56700 bytes.
+        if per_second < 3000:
+            return "palette"
+        return "truecolor" if per_second > 30000 else "256"
+
     def logo_colours(self, shot):
         return (self.session.centre(shot, *self.blue), self.session.centre(shot, *self.grey))
 
@@ -125,12 +141,17 @@ class Case:
         self.say("fade-in: blue and grey blocks %s, %s as at %.3f s" % (colours + (
             matching[0]["t"],)))
 
-        time.sleep(max(0.0, started + 1.6 - time.monotonic()))
+        time.sleep(max(0.0, started + 1.2 - time.monotonic()))
         colours = self.logo_colours(self.held(pid))
         matching = self.frames_matching(colours, FADE_IN_END, ESC_AFTER + 0.05)
         check(matching, "glow: blue and grey blocks %s, %s are no glow frame's" % colours)
         self.say("glow: blue and grey blocks %s, %s as at %.3f s" % (colours + (
             matching[0]["t"],)))
+
+        time.sleep(max(0.0, started + 1.4 - time.monotonic()))
+        drawn = self.mode_by_bytes(pid, 0.5)
+        check(drawn == self.expected_mode, "drawn in %s, not %s" % (drawn, self.expected_mode))
+        self.say("drawn in %s mode" % drawn)
 
         self.check_the_end(self.states)
 

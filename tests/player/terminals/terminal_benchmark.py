@@ -86,6 +86,10 @@ def bytes_per_glow_frame(build):
     return figures
 
 
+def spread(values):
+    return "%.2f (%.2f-%.2f)" % (statistics.median(values), min(values), max(values))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
@@ -95,9 +99,9 @@ def main():
     args = parser.parse_intermixed_args()
     intro = os.path.abspath(os.path.join(args.build, "src/player/intro"))
     frame_bytes = bytes_per_glow_frame(args.build)
-    print("processor seconds per 10 s of glow (median of %d, %g s each); bytes per glow frame"
-          % (args.repeat, args.seconds))
-    print("%-16s %-10s %10s %10s %8s" % ("terminal", "mode", "terminal", "X server", "B/frame"))
+    print("processor seconds per 10 s of glow: median (lowest-highest) of %d runs of %g s; "
+          "bytes per glow frame" % (args.repeat, args.seconds))
+    print("%-16s %-10s %-18s %-18s %8s" % ("terminal", "mode", "terminal", "X server", "B/frame"))
     for name in args.terminals:
         terminal = TERMINALS[name]
         if terminal.missing():
@@ -111,9 +115,9 @@ def main():
             except CannotStart as failure:
                 print("%-16s cannot start: %s" % (name, failure))
                 break
-            print("%-16s %-10s %10.2f %10.2f %8.0f" % (
-                name, mode, statistics.median(r[0] for r in runs),
-                statistics.median(r[1] for r in runs), frame_bytes.get(mode, 0)), flush=True)
+            print("%-16s %-10s %-18s %-18s %8.0f" % (
+                name, mode, spread([r[0] for r in runs]), spread([r[1] for r in runs]),
+                frame_bytes.get(mode, 0)), flush=True)
     return 0
 
 

@@ -76,7 +76,7 @@ SOFTWARE_GL = {"LIBGL_ALWAYS_SOFTWARE": "1"}
 
 TERMINALS = {t.name: t for t in [
     Terminal("xterm", ["xterm"], _xterm, ALL_MODES, "truecolor"),
-    Terminal("xfce4-terminal", ["xfce4-terminal"], _xfce4_terminal, ALL_MODES, "truecolor"),
+    Terminal("xfce4-terminal", ["xfce4-terminal"], _xfce4_terminal, ALL_MODES, "palette"),
     Terminal("kitty", ["kitty"], _kitty, ALL_MODES, "palette", SOFTWARE_GL),
     Terminal("alacritty", ["alacritty"], _alacritty, ALL_MODES, "palette", SOFTWARE_GL),
     # Konsole takes no palette changes (OSC 4) at all.
