@@ -34,8 +34,6 @@ FADE_IN_END = 0.39 / SPEED  # the fade-in's 21 levels of 18.2 ms
 FULL_BLOCK, SPACE = 0xDB, 0x20
 # Antialiased text: the strongest pixel of a line of text may fall short of the colour itself.
 TEXT_TOLERANCE = 24
-
-
 TOOLS = ("Xvfb", "xwd", "xdotool")  # the X server, its screenshots, its keyboard
 CASE_SECONDS = 120  # the whole case, whatever hangs; ctest's own limit is longer
 
@@ -54,8 +52,8 @@ def check(condition, what):
 
 
 def colour_states(mode, speed, esc_after):
-    out = subprocess.run([COLOUR_STATES, str(speed), str(esc_after), mode], capture_output=True, text=True,
-                         check=True, timeout=60).stdout
+    out = subprocess.run([COLOUR_STATES, str(speed), str(esc_after), mode], capture_output=True,
+                         text=True, check=True, timeout=60).stdout
     states = json.loads(out)
     for frame in states["frames"]:
         frame["colours"] = [tuple(c) for c in frame["colours"]]
