@@ -17,7 +17,14 @@ std::string Hex(const pc::emulated::DacColour& dac, const char* format) {
   return text;
 }
 
-std::string Expected(DrawingMode mode, const DisplaySnapshot& screen, int colour) {
+std::string Differs(const std::string& what, const std::string& shown,
+                    const std::string& expected) {
+  return what + ": shows " + shown + ", should show " + expected;
+}
+
+}  // namespace
+
+std::string ExpectedColour(DrawingMode mode, const DisplaySnapshot& screen, int colour) {
   switch (mode) {
     case DrawingMode::Palette:
       return "i" + std::to_string(colour);
@@ -29,18 +36,11 @@ std::string Expected(DrawingMode mode, const DisplaySnapshot& screen, int colour
   return Hex(screen.colours[colour], "#%02x%02x%02x");
 }
 
-std::string Differs(const std::string& what, const std::string& shown,
-                    const std::string& expected) {
-  return what + ": shows " + shown + ", should show " + expected;
-}
-
-}  // namespace
-
 std::optional<std::string> ScreenDifference(const ModelTerminal& terminal,
                                             const DisplaySnapshot& screen, DrawingMode mode) {
   if (terminal.inUpdate()) return "the synchronized update is left open";
   std::array<std::string, 16> expected;
-  for (int k = 0; k < 16; ++k) expected[k] = Expected(mode, screen, k);
+  for (int k = 0; k < 16; ++k) expected[k] = ExpectedColour(mode, screen, k);
   // What lies beyond the terminal's edge is not drawn.
   const int rows = std::min(screen.rows, terminal.rows());
   const int columns = std::min(screen.columns, terminal.columns());

@@ -11,6 +11,9 @@
 
 namespace player::terminal {
 
+// How the model terminal names text colour `colour` of `screen` drawn in `mode`.
+std::string ExpectedColour(DrawingMode mode, const DisplaySnapshot& screen, int colour);
+
 // The first difference found, said in words; none when the terminal shows `screen` (as far as
 // the terminal reaches).
 std::optional<std::string> ScreenDifference(const ModelTerminal& terminal,
