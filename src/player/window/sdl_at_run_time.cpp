@@ -22,7 +22,7 @@ void* Library() {
   static void* const library = [] {
     void* opened = dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
     if (opened == nullptr) {
-      LoadError() = std::string("SDL2 is not installed (") + dlerror() + ")";
+      LoadError() = std::string("SDL2 cannot be loaded (") + dlerror() + ")";
     }
     return opened;
   }();
