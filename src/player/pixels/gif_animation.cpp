@@ -132,8 +132,10 @@ void GifAnimation::Write(const Pending& frame, long delayCentiseconds) {
   // A frame that changes nothing still needs a pixel to carry its delay.
   if (rect.empty()) rect = {0, 0, 1, 1};
   // An index rather than an optional: GCC 12 at -Os takes the optional for uninitialized.
-  const int transparent =
-      first ? NO_TRANSPARENT_COLOR : FreeIndex(shown_, image, rect).value_or(NO_TRANSPARENT_COLOR);
+  int transparent = NO_TRANSPARENT_COLOR;
+  if (!first) {
+    if (const auto free = FreeIndex(shown_, image, rect)) transparent = *free;
+  }
 
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
@@ -154,8 +156,7 @@ void GifAnimation::Write(const Pending& frame, long delayCentiseconds) {
     for (int x = 0; x < rect.width; ++x) {
       const int at = rect.left + x;
       const std::uint8_t index = image.pixels[static_cast<std::size_t>(y) * image.width + at] & 15;
-      const bool unchanged = shown_.At(at, y) == image.At(at, y);
-      line[x] = transparent != NO_TRANSPARENT_COLOR && unchanged
+      line[x] = transparent != NO_TRANSPARENT_COLOR && shown_.At(at, y) == image.At(at, y)
                     ? static_cast<GifPixelType>(transparent)
                     : index;
     }
