@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/emulated/machine.h"
+#include "pc/emulated/pc_keyboard.h"
 
 namespace scenario {
 
@@ -41,11 +42,14 @@ struct Outcome {
   pc::emulated::DacColour TextColour(int colour) const;
 };
 
-constexpr std::uint16_t Esc = 0x011B;
-constexpr std::uint16_t Enter = 0x1C0D;
-constexpr std::uint16_t LetterA = 0x1E61;
-constexpr std::uint16_t CursorUp = 0x4800;
-constexpr std::uint16_t ExtendedEsc = 0x1B00;  // an extended key whose second code is 27
+// Keys as the keyboard BIOS stores them.
+constexpr std::uint16_t Esc = pc::emulated::EscapeWord;
+constexpr std::uint16_t Enter = *pc::emulated::KeyWord(pc::emulated::PcKey::Enter);
+constexpr std::uint16_t LetterA = *pc::emulated::KeyWord(pc::emulated::PcKey::A);
+constexpr std::uint16_t CursorUp = *pc::emulated::KeyWord(pc::emulated::PcKey::Up);
+// A word no key gives to the old BIOS read (Alt+] is the enhanced read's alone), as a program
+// can store it with function 05h: an extended key whose second code is 27.
+constexpr std::uint16_t ExtendedEsc = 0x1B00;
 
 // Pauses before the glow's first: the fade-in's.
 constexpr std::uint64_t FadeInPauses = 21;

@@ -12,17 +12,15 @@ result), 2 for bad arguments; a one-line reason goes to standard error.
 
 import argparse
 import os
-import pathlib
 import shutil
-import signal
-import subprocess
 import sys
-import tempfile
+
+from dosbox_batch import run_batch
 
 RESULTS = ["BEFORE.BIN", "OUT.TXT", "STATUS.TXT", "AFTER.BIN"]
 
 
-def batch_file(setup_args):
+def batch_lines(setup_args):
     lines = [
         "@echo off",
         f"SETUP.COM {setup_args}".rstrip(),
@@ -35,93 +33,13 @@ def batch_file(setup_args):
     for status in range(256):
         lines += [f":s{status}", f"echo {status}> STATUS.TXT", "goto done"]
     lines += [":done", "READBACK.COM AFTER.BIN", "exit"]
-    return "\r\n".join(lines) + "\r\n"
-
-
-def config(drive, cycles):
-    return f"""[sdl]
-fullscreen=false
-output=surface
-[dosbox]
-machine=svga_s3
-memsize=16
-[render]
-frameskip=0
-[cpu]
-core=normal
-cputype=386
-cycles=fixed {cycles}
-[mixer]
-nosound=true
-[midi]
-mpu401=none
-[sblaster]
-sbtype=none
-[gus]
-gus=false
-[speaker]
-pcspeaker=false
-tandy=off
-disney=false
-[joystick]
-joysticktype=none
-[serial]
-serial1=disabled
-serial2=disabled
-[dos]
-keyboardlayout=none
-[autoexec]
-@echo off
-mount c "{drive}"
-c:
-RUN.BAT
-exit
-"""
+    return lines
 
 
 def run(args):
-    with tempfile.TemporaryDirectory(prefix="intro-dosbox-") as temp:
-        temp = pathlib.Path(temp)
-        drive = temp / "drive"
-        home = temp / "home"
-        drive.mkdir()
-        home.mkdir()
-        for source, name in ((args.intro, "INTRO.COM"), (args.setup, "SETUP.COM"),
-                             (args.readback, "READBACK.COM")):
-            shutil.copyfile(source, drive / name)
-        (drive / "RUN.BAT").write_bytes(batch_file(args.setup_args).encode("ascii"))
-        conf = temp / "dosbox.conf"
-        conf.write_text(config(drive, args.cycles))
-
-        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=str(home))
-        log = (temp / "dosbox.log").open("wb")
-        process = subprocess.Popen([args.dosbox, "-conf", str(conf)], env=env, cwd=temp,
-                                   stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                                   start_new_session=True)
-        try:
-            process.wait(timeout=args.time_limit)
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
-            print(f"run_intro: DOSBox still running after {args.time_limit} s; stopped",
-                  file=sys.stderr)
-            return 1
-        finally:
-            log.close()
-
-        out = pathlib.Path(args.out)
-        out.mkdir(parents=True, exist_ok=True)
-        missing = []
-        for name in RESULTS:
-            if (drive / name).exists():
-                shutil.copyfile(drive / name, out / name)
-            else:
-                missing.append(name)
-        if missing:
-            print(f"run_intro: DOSBox (status {process.returncode}) left no {', '.join(missing)}",
-                  file=sys.stderr)
-            return 1
-        return 0
+    files = {"INTRO.COM": args.intro, "SETUP.COM": args.setup, "READBACK.COM": args.readback}
+    return run_batch("run_intro", files, batch_lines(args.setup_args), RESULTS, args.out,
+                     args.dosbox, args.cycles, args.time_limit)
 
 
 def main():

@@ -1,6 +1,7 @@
 // Interrupt 16h and the keyboard buffer it shares with the keyboard interrupt: 16 slots in the
 // BIOS data area, one always free, so 15 keys.
 #include "pc/emulated/machine.h"
+#include "pc/emulated/pc_keyboard.h"
 
 namespace pc::emulated {
 
@@ -13,23 +14,13 @@ std::uint16_t NextSlot(std::uint16_t slot) {
   return slot == KeyboardBufferEnd ? KeyboardBufferStart : slot;
 }
 
-// The keys only the enhanced functions 10h and 11h give: scan codes past the old keyboard's.
-bool EnhancedOnly(std::uint16_t key) {
-  return HighByte(key) > 0x84;
-}
-
-// What the old functions make of a key they do give: the grey keys' E0h becomes 00h.
-std::uint16_t AsOldKeyboardKey(std::uint16_t key) {
-  return LowByte(key) == 0xE0 && HighByte(key) != 0 ? Word(HighByte(key), 0) : key;
-}
-
 }  // namespace
 
 void Machine::DropEnhancedOnlyKeys() {
   for (;;) {
     const std::uint16_t head = memory_.ReadWord(Segment, KeyboardHead);
     if (head == memory_.ReadWord(Segment, KeyboardTail)) return;
-    if (!EnhancedOnly(memory_.ReadWord(Segment, head))) return;
+    if (OldFunctionWord(memory_.ReadWord(Segment, head))) return;
     memory_.WriteWord(Segment, KeyboardHead, NextSlot(head));
   }
 }
@@ -69,26 +60,33 @@ std::vector<std::uint16_t> Machine::QueuedKeys() const {
 }
 
 void Machine::KeyboardBios(Registers& r) {
-  switch (HighByte(r.ax)) {
-    case 0x00: {
-      DropEnhancedOnlyKeys();
+  const std::uint8_t function = HighByte(r.ax);
+  const bool enhanced = function == 0x10 || function == 0x11;
+  const auto asRead = [enhanced](std::uint16_t stored) {
+    return enhanced ? EnhancedFunctionWord(stored) : *OldFunctionWord(stored);
+  };
+  switch (function) {
+    case 0x00:
+    case 0x10: {
+      if (!enhanced) DropEnhancedOnlyKeys();
       while (memory_.ReadWord(Segment, KeyboardHead) == memory_.ReadWord(Segment, KeyboardTail)) {
         WaitForRefresh();
-        DropEnhancedOnlyKeys();
+        if (!enhanced) DropEnhancedOnlyKeys();
       }
       const std::uint16_t head = memory_.ReadWord(Segment, KeyboardHead);
-      r.ax = AsOldKeyboardKey(memory_.ReadWord(Segment, head));
+      r.ax = asRead(memory_.ReadWord(Segment, head));
       memory_.WriteWord(Segment, KeyboardHead, NextSlot(head));
       break;
     }
-    case 0x01: {
-      DropEnhancedOnlyKeys();
+    case 0x01:
+    case 0x11: {
+      if (!enhanced) DropEnhancedOnlyKeys();
       const std::uint16_t head = memory_.ReadWord(Segment, KeyboardHead);
       if (head == memory_.ReadWord(Segment, KeyboardTail)) {
         r.flags = static_cast<std::uint16_t>(r.flags | ZeroFlag);
       } else {
         r.flags = static_cast<std::uint16_t>(r.flags & ~ZeroFlag);
-        r.ax = AsOldKeyboardKey(memory_.ReadWord(Segment, head));
+        r.ax = asRead(memory_.ReadWord(Segment, head));
       }
       break;
     }

@@ -135,7 +135,7 @@ class Machine {
 
   void VideoBios(Registers& r);
   void KeyboardBios(Registers& r);
-  // Functions 00h and 01h pass over keys that only the enhanced keyboard functions give.
+  // Functions 00h and 01h pass over keys that only the enhanced functions 10h and 11h give.
   void DropEnhancedOnlyKeys();
   void Dos(Registers& r);
   void ScrollUp(std::uint8_t lines, std::uint8_t attribute, std::uint8_t top, std::uint8_t left,

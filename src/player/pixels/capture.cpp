@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "pc/emulated/pc_keyboard.h"
 #include "player/pixels/atomic_file.h"
 #include "player/pixels/png_output.h"
 #include "player/pixels/screen_capture.h"
@@ -11,8 +12,6 @@
 namespace player {
 
 namespace {
-
-constexpr std::uint16_t EscapeKey = 0x011B;
 
 bool EndsWith(const std::string& text, const std::string& ending) {
   return text.size() >= ending.size() &&
@@ -32,7 +31,7 @@ int Capture(const Options& options) {
         [](char c) { [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, &c, 1); });
     machine.ScheduleKey(
         machine.CycleAtSeconds(options.escAfterSeconds.value_or(DefaultCaptureEscSeconds)),
-        EscapeKey);
+        pc::emulated::EscapeWord);
     if (EndsWith(options.capturePath, ".gif")) {
       return CaptureGif(machine, font, options.capturePath, GifFinalHoldSeconds).status;
     }

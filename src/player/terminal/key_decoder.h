@@ -1,7 +1,8 @@
-// Turns what a terminal sends for keys into the key words a PC BIOS stores: scan code in the high
-// byte, character code in the low one (0 for the extended keys: cursor, function, Alt-letters).
-// Input may arrive split anywhere; an incomplete sequence waits for the rest, and a lone ESC is
-// the ESC key once nothing follows it for a moment.
+// Turns what a terminal sends for keys into the PC keys of a US keyboard, and those into the key
+// words the PC's keyboard BIOS stores (pc/emulated/pc_keyboard.h). Input may arrive split
+// anywhere; an incomplete sequence waits for the rest, and a lone ESC is the ESC key once nothing
+// follows it for a moment. A sequence the wait cut off is no key; its rest, when the next read
+// brings it soon after, is not typed either.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,9 @@ class KeyDecoder {
  public:
   // How long a lone ESC (or the start of a sequence) waits for what may follow it.
   static constexpr double EscapeTimeoutSeconds = 0.05;
+  // How long after a cut-off sequence a read may still bring its rest (a slow link splits a
+  // terminal's reply; a person types nothing in the middle of one).
+  static constexpr double SequenceRestSeconds = 1.0;
 
   // Appends the keys that `bytes`, read at host time `now`, complete.
   void Feed(std::string_view bytes, double now, std::vector<std::uint16_t>& keys);
@@ -29,27 +33,8 @@ class KeyDecoder {
 
   std::string pending_;
   double pendingSince_ = 0;
+  std::string cutOff_;
+  double cutOffAt_ = 0;
 };
-
-// BIOS key words by name, for the keys that have one fixed word.
-namespace bios_key {
-constexpr std::uint16_t Escape = 0x011B;
-constexpr std::uint16_t Enter = 0x1C0D;
-constexpr std::uint16_t Backspace = 0x0E08;
-constexpr std::uint16_t Tab = 0x0F09;
-constexpr std::uint16_t ShiftTab = 0x0F00;
-constexpr std::uint16_t CtrlC = 0x2E03;
-constexpr std::uint16_t Up = 0x4800;
-constexpr std::uint16_t Down = 0x5000;
-constexpr std::uint16_t Left = 0x4B00;
-constexpr std::uint16_t Right = 0x4D00;
-constexpr std::uint16_t Home = 0x4700;
-constexpr std::uint16_t End = 0x4F00;
-constexpr std::uint16_t PageUp = 0x4900;
-constexpr std::uint16_t PageDown = 0x5100;
-constexpr std::uint16_t Insert = 0x5200;
-constexpr std::uint16_t Delete = 0x5300;
-constexpr std::uint16_t F1 = 0x3B00;
-}  // namespace bios_key
 
 }  // namespace player::terminal

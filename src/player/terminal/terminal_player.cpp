@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/emulated/pc_keyboard.h"
 #include "player/intro_program.h"
 #include "player/pacing.h"
 #include "player/terminal/drawing_mode_choice.h"
@@ -83,7 +84,8 @@ class TerminalPlayer {
     machine_.SetStandardOutputSink(
         [](char c) { [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, &c, 1); });
     if (options_.escAfterSeconds) {
-      machine_.ScheduleKey(machine_.CycleAtSeconds(*options_.escAfterSeconds), bios_key::Escape);
+      machine_.ScheduleKey(machine_.CycleAtSeconds(*options_.escAfterSeconds),
+                           pc::emulated::EscapeWord);
     }
     machine_.SetRefreshObserver([this](Machine& machine) { OnRefresh(machine); });
   }

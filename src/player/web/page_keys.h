@@ -1,6 +1,7 @@
-// Keys from a web page as the key words a PC BIOS stores: scan code in the high byte, character
-// code in the low one (0 for the extended keys: cursor, function). The page names a key by its
-// place on the keyboard (KeyboardEvent.code) and by what it types (KeyboardEvent.key).
+// Keys from a web page as PC keys of a US keyboard, and the key words the PC's keyboard BIOS
+// stores for them (pc/emulated/pc_keyboard.h). The page names a key by its place on the keyboard
+// (KeyboardEvent.code), which gives the PC key, and by what it types (KeyboardEvent.key), which
+// gives the character of a key that types one.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ struct PageKey {
 };
 
 // The BIOS key word for `key`, or nothing for keys the PC keyboard has no word for (modifiers
-// alone, Alt combinations, keys outside the PC layout).
+// alone, combinations the BIOS ignores, keys outside the PC layout, characters outside ASCII).
 std::optional<std::uint16_t> BiosKeyWord(const PageKey& key);
 
 }  // namespace player::web

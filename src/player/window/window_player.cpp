@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "pc/emulated/pc_keyboard.h"
 #include "player/display_snapshot.h"
 #include "player/intro_program.h"
 #include "player/pacing.h"
@@ -25,7 +26,6 @@ using pc::emulated::Machine;
 using namespace player::pixels;
 using namespace player::window;
 
-constexpr std::uint16_t EscapeKey = 0x011B;
 constexpr const char* Title = "intro";
 constexpr const char* NoDisplay =
     "intro: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n";
@@ -42,7 +42,8 @@ class WindowPlayer {
     machine_.SetStandardOutputSink(
         [](char c) { [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, &c, 1); });
     if (options_.escAfterSeconds) {
-      machine_.ScheduleKey(machine_.CycleAtSeconds(*options_.escAfterSeconds), EscapeKey);
+      machine_.ScheduleKey(machine_.CycleAtSeconds(*options_.escAfterSeconds),
+                           pc::emulated::EscapeWord);
     }
     shown_ = TakeSnapshot(machine_);
     const IndexedImage first = renderer_.Render(*shown_);

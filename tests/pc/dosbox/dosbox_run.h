@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "machine_state.h"
 
@@ -15,7 +16,18 @@ struct DosboxRun {
   std::string standardOutput;
 };
 
-// Runs with `setupArguments` for SETUP.COM; throws std::runtime_error if the run did not finish.
-DosboxRun RunInDosbox(const std::string& setupArguments);
+// Runs `program` (INTRO.COM unless named) as INTRO.COM, with `setupArguments` for SETUP.COM;
+// throws std::runtime_error if the run did not finish.
+DosboxRun RunInDosbox(const std::string& setupArguments, const std::string& program = INTRO_COM);
+
+// What SNAPSHOT.COM saw of `program`, stopped at its first DOS call.
+struct Snapshot {
+  std::uint32_t ticks = 0;  // BIOS timer ticks over all the runs
+  std::uint16_t runs = 0;
+  std::vector<std::uint8_t> image;  // the program's segment from offset 100h
+};
+
+// Runs `program` `runs` times under SNAPSHOT.COM; throws std::runtime_error if that did not finish.
+Snapshot SnapshotInDosbox(const std::string& program, int runs = 1);
 
 }  // namespace dosbox_test

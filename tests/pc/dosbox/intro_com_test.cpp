@@ -11,8 +11,8 @@
 
 #include "dosbox_run.h"
 #include "machine_state.h"
-#include "program/palette/palette_tables.h"
 #include "player/intro_program.h"
+#include "program/palette/palette_tables.h"
 #include "scenario.h"
 
 namespace pc {
@@ -26,9 +26,9 @@ namespace {
 
 using pc::emulated::Machine;
 
-constexpr std::uint16_t LetterB = 0x3062;
-constexpr std::uint16_t LetterS = 0x1F73;
-constexpr std::uint16_t LetterZ = 0x2C7A;
+constexpr std::uint16_t LetterB = *pc::emulated::KeyWord(pc::emulated::PcKey::B);
+constexpr std::uint16_t LetterS = *pc::emulated::KeyWord(pc::emulated::PcKey::S);
+constexpr std::uint16_t LetterZ = *pc::emulated::KeyWord(pc::emulated::PcKey::Z);
 
 // ESC arrives as glow frame 40's pause begins; the fade-out's pauses follow it, then the last
 // fade-in's. DOSBox's deliveries come by timer tick instead: at 10000 cycles a millisecond the
@@ -53,11 +53,11 @@ const Case Cases[] = {
     {"EscTypedAhead", "M3 A07 K011B", {.typedAhead = {scenario::Esc}}},
     {"EscAfterSomeTicks", "M3 A07 T20K011B", {.deliveries = {{EscPause, false, scenario::Esc}}}},
     {"LettersAndAnExtendedKeyBeforeEsc",
-     "M3 A07 K1E61 K3062 K4800 K1C0D K011B",
+     "M3 A07 K1E61 K3062 K48E0 K1C0D K011B",
      {.typedAhead = {scenario::LetterA, LetterB, scenario::CursorUp, scenario::Enter,
                      scenario::Esc}}},
     {"KeysTypedBehindEscStayQueued",
-     "M3 A07 K1E61 K011B K1C0D K4800 K2C7A",
+     "M3 A07 K1E61 K011B K1C0D K48E0 K2C7A",
      {.typedAhead = {scenario::LetterA, scenario::Esc, scenario::Enter, scenario::CursorUp,
                      LetterZ}}},
     {"KeyTypedDuringTheFadeOutStaysQueued",

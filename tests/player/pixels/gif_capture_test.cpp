@@ -6,6 +6,7 @@
 
 #include "font_fixtures.h"
 #include "gif_reader.h"
+#include "pc/emulated/pc_keyboard.h"
 #include "player/display_snapshot.h"
 #include "player/intro_program.h"
 #include "player/pixels/capture.h"
@@ -23,7 +24,7 @@ using pixel_tests::Colours;
 using pixel_tests::GifMovie;
 using pixel_tests::ReadGif;
 
-constexpr std::uint16_t Esc = 0x011B;
+constexpr std::uint16_t Esc = pc::emulated::EscapeWord;
 constexpr double EscSeconds = 1.5;
 constexpr double HoldSeconds = 3.0;
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "pc/emulated/pc_keyboard.h"
 #include "player/display_snapshot.h"
 #include "player/intro_program.h"
 #include "player/pixels/capture.h"
@@ -76,7 +77,8 @@ void CaptureTheDefaultGif(benchmark::State& state) {
   for (auto _ : state) {
     Machine machine;
     machine.SetTracing(false);
-    machine.ScheduleKey(machine.CycleAtSeconds(player::DefaultCaptureEscSeconds), 0x011B);
+    machine.ScheduleKey(machine.CycleAtSeconds(player::DefaultCaptureEscSeconds),
+                        pc::emulated::EscapeWord);
     result = CaptureGif(machine, SystemFont(), path, player::GifFinalHoldSeconds);
   }
   state.counters["frames"] = result.frames;

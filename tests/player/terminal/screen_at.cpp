@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "pc/emulated/pc_keyboard.h"
 #include "player/intro_program.h"
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/cp437.h"
-#include "player/terminal/key_decoder.h"
 #include "player/terminal/screen_updater.h"
 
 using namespace player;
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
                                                                   : DrawingMode::TrueColour;
   pc::emulated::Machine machine;
   machine.SetTracing(false);
-  machine.ScheduleKey(machine.CycleAtSeconds(escAfter), bios_key::Escape);
+  machine.ScheduleKey(machine.CycleAtSeconds(escAfter), pc::emulated::EscapeWord);
   machine.SetTimeLimit(machine.CycleAtSeconds(seconds));
   ScreenUpdater updater(mode);
   int frames = 0;

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "pc/emulated/pc_keyboard.h"
 #include "player/intro_program.h"
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/cp437.h"
-#include "player/terminal/key_decoder.h"
 #include "player/terminal/screen_updater.h"
 
 using namespace player;
@@ -75,7 +75,7 @@ Figures Measure(DrawingMode mode, double glowSeconds) {
   Machine machine;
   machine.SetTracing(false);
   const double glowStart = 0.39;  // where the fade-in ends at the default speed
-  machine.ScheduleKey(machine.CycleAtSeconds(glowStart + glowSeconds), bios_key::Escape);
+  machine.ScheduleKey(machine.CycleAtSeconds(glowStart + glowSeconds), pc::emulated::EscapeWord);
   ScreenUpdater updater(mode);
   std::map<std::uint64_t, std::uint64_t> bytesByPause;
   std::string out;

@@ -251,6 +251,17 @@ class KeysTest(PlayerTestCase):
         self.assertEqual(finished.status, 0)
         self.assertClosingMessage(run.screen, "truecolor")
 
+    def test_escape_soon_after_an_alt_key_that_starts_a_terminal_string_ends_the_glow(self):
+        # Alt+] is ESC ], the start of an OSC string; alone in its read it is the key.
+        run = start(["--colors", "truecolor"])
+        run.pump(1.0)
+        run.type(b"\x1b]")
+        run.pump(0.01)
+        run.type(b"\x1b")
+        finished = Finished(run)
+        self.assertEqual(finished.status, 0)
+        self.assertClosingMessage(run.screen, "truecolor")
+
     def test_a_burst_fills_the_keyboard_buffer_and_the_rest_is_dropped(self):
         # 15 cursor keys fill the BIOS's buffer; the ESC behind them is dropped as a BIOS drops
         # it, so the glow goes on until another ESC comes.

@@ -31,24 +31,28 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"KeyA", "a"}, 0x1E61}, Case{{"KeyA", "A", true}, 0x1E41}, Case{{"KeyM", "m"}, 0x326D},
         Case{{"KeyZ", "z"}, 0x2C7A},
         // Another layout: the place names the scan code, the key the character.
-        Case{{"KeyQ", "a"}, 0x1061},
+        Case{{"KeyQ", "a"}, 0x1061}, Case{{"Semicolon", "m"}, 0x276D},
         // Ctrl-letters are control characters; Ctrl-C is an ordinary key.
         Case{{"KeyC", "c", false, true}, 0x2E03}, Case{{"KeyA", "A", true, true}, 0x1E01},
         Case{{"Digit1", "!", true}, 0x0221}, Case{{"Space", " "}, 0x3920},
-        Case{{"Enter", "Enter"}, 0x1C0D}, Case{{"NumpadEnter", "Enter"}, 0x1C0D},
+        Case{{"Enter", "Enter"}, 0x1C0D}, Case{{"NumpadEnter", "Enter"}, 0xE00D},
         Case{{"Enter", "Enter", false, true}, 0x1C0A}, Case{{"Backspace", "Backspace"}, 0x0E08},
         Case{{"Tab", "Tab"}, 0x0F09}, Case{{"Tab", "Tab", true}, 0x0F00},
-        // Cursor and function keys are extended: character code 0.
-        Case{{"ArrowUp", "ArrowUp"}, 0x4800}, Case{{"ArrowDown", "ArrowDown"}, 0x5000},
-        Case{{"ArrowLeft", "ArrowLeft"}, 0x4B00}, Case{{"ArrowRight", "ArrowRight"}, 0x4D00},
-        Case{{"ArrowLeft", "ArrowLeft", false, true}, 0x7300}, Case{{"F1", "F1"}, 0x3B00},
-        Case{{"F10", "F10", true}, 0x5D00}, Case{{"Delete", "Delete"}, 0x5300},
-        // No word: modifiers alone, Alt combinations, characters outside ASCII, keys the
-        // PC keyboard's read does not give.
-        Case{{"ShiftLeft", "Shift", true}, std::nullopt},
-        Case{{"KeyA", "a", false, false, true}, std::nullopt},
-        Case{{"KeyE", "\xC3\xA9"}, std::nullopt}, Case{{"Digit1", "1", false, true}, std::nullopt},
-        Case{{"ArrowUp", "ArrowUp", false, true}, std::nullopt}, Case{{"F11", "F11"}, std::nullopt},
-        Case{{"", "Unidentified"}, std::nullopt}));
+        // Alt with a key: scan code and 00h; F0h where only the enhanced BIOS read gives it.
+        Case{{"KeyA", "a", false, false, true}, 0x1E00},
+        Case{{"Digit1", "1", false, false, true}, 0x7800},
+        Case{{"BracketRight", "]", false, false, true}, 0x1BF0},
+        // Cursor and function keys are extended: the grey keys give E0h, the others 00h.
+        Case{{"ArrowUp", "ArrowUp"}, 0x48E0}, Case{{"ArrowDown", "ArrowDown"}, 0x50E0},
+        Case{{"ArrowLeft", "ArrowLeft"}, 0x4BE0}, Case{{"ArrowRight", "ArrowRight"}, 0x4DE0},
+        Case{{"ArrowLeft", "ArrowLeft", false, true}, 0x73E0},
+        Case{{"ArrowUp", "ArrowUp", false, true}, 0x8DE0}, Case{{"F1", "F1"}, 0x3B00},
+        Case{{"F10", "F10", true}, 0x5D00}, Case{{"F11", "F11"}, 0x8500},
+        Case{{"Delete", "Delete"}, 0x53E0}, Case{{"NumpadDivide", "/"}, 0xE02F},
+        // No word: modifiers alone, characters outside ASCII, combinations the BIOS ignores,
+        // keys outside the PC layout.
+        Case{{"ShiftLeft", "Shift", true}, std::nullopt}, Case{{"KeyE", "\xC3\xA9"}, std::nullopt},
+        Case{{"Digit1", "1", false, true}, std::nullopt},
+        Case{{"IntlBackslash", "<"}, std::nullopt}, Case{{"", "Unidentified"}, std::nullopt}));
 
 }  // namespace

@@ -153,7 +153,7 @@ test("letters and cursor keys are read and dropped, one a frame, before ESC ends
   for (const key of ["a", "Enter", "ArrowUp", "Escape"]) await page.keyboard.press(key);
   const later = String(GlowSeconds + 0.25);
   // a, Enter, and the two halves of the cursor key each take a glow frame of their own.
-  const words = ["1E61", "1C0D", "4800", Escape].join(",");
+  const words = ["1E61", "1C0D", "48E0", Escape].join(",");
   const wanted = expected("--keys-after", String(GlowSeconds), words, "--at", later);
   await holdAt(page, GlowSeconds + 0.25);
   assertSamePicture(await shown(page), wanted, "after the keys");

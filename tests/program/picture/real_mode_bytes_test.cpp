@@ -9,8 +9,8 @@
 
 namespace {
 
-// INTRO.COM is a flat image: the real-mode build carries the picture the host links, byte for
-// byte, if those 4006 bytes occur in it.
+// The plain image of INTRO.COM is flat: the real-mode build carries the picture the host links,
+// byte for byte, if those 4006 bytes occur in it.
 TEST(TitlePicture, RealModeProgramCarriesTheSameBytes) {
   std::ifstream file(INTRO_COM_PATH, std::ios::binary);
   ASSERT_TRUE(file) << "cannot read " << INTRO_COM_PATH;
