@@ -1,5 +1,6 @@
 // The host program: the intro on an emulated PC, in the terminal by default.
 #include <cstdio>
+#include <exception>
 
 #include "player/options.h"
 #include "player/terminal/terminal_player.h"
@@ -10,10 +11,9 @@
 #include "player/window/window_player.h"
 #endif
 
-int main(int argc, char** argv) {
-  player::Options options;
-  if (const auto status = player::ParseOptions(argc, argv, options)) return *status;
+namespace {
 
+int Play(const player::Options& options) {
   if (!options.capturePath.empty()) {
 #ifdef INTRO_HAVE_PIXELS
     return player::Capture(options);
@@ -31,4 +31,21 @@ int main(int argc, char** argv) {
 #endif
   }
   return player::PlayInTerminal(options);
+}
+
+}  // namespace
+
+// Each front end gives back what it holds (the terminal, the window) on its way out; what it did
+// not expect ends here, for all of them alike.
+int main(int argc, char** argv) {
+  try {
+    player::Options options;
+    if (const auto status = player::ParseOptions(argc, argv, options)) return *status;
+    return Play(options);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "intro: internal failure: %s\n", failure.what());
+  } catch (...) {
+    std::fputs("intro: internal failure: unknown exception\n", stderr);
+  }
+  return 70;
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "program/palette/palette_tables.h"
 #include "player/intro_program.h"
+#include "program/palette/palette_tables.h"
 #include "scenario.h"
 
 namespace {
@@ -55,6 +55,9 @@ TEST(CompleteRun, LeavesTheClosingMessageAndTheTargetColours) {
   EXPECT_EQ(run.machine->standardOutput(), "");
   EXPECT_EQ(run.machine->InterruptVector(0x1B), fresh.InterruptVector(0x1B));
   EXPECT_TRUE(run.machine->QueuedKeys().empty());
+  EXPECT_TRUE(run.machine->unimplementedCalls().empty())
+      << "interrupt " << std::hex << int(run.machine->unimplementedCalls().front().interrupt)
+      << " function " << int(run.machine->unimplementedCalls().front().function);
 }
 
 TEST(CompleteRun, NeverWritesDacRegisterZero) {
@@ -194,6 +197,7 @@ TEST(CtrlBreak, EndsTheRunWithStatus255InEveryPhase) {
     EXPECT_TRUE(run.machine->QueuedKeys().empty());
     EXPECT_EQ(run.machine->InterruptVector(0x1B), fresh.InterruptVector(0x1B));
     EXPECT_EQ(run.machine->standardOutput(), "");
+    EXPECT_TRUE(run.machine->unimplementedCalls().empty());
     if (c.messageRows >= 1) {
       EXPECT_EQ(run.TextOfRow(0, 0, 70), Line1);
     }

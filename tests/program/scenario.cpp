@@ -11,6 +11,7 @@ using pc::emulated::Machine;
 using pc::emulated::TraceEvent;
 
 void Prepare(Machine& machine, const Start& start) {
+  machine.SetTracing(true);
   machine.SetVideoMode(start.mode);
   if (start.rows != 25) machine.SetTextRows(start.rows);
   machine.SetCursorPosition(start.cursorRow, start.cursorColumn);
@@ -48,6 +49,7 @@ Outcome Run(const Start& start) {
 }
 
 std::optional<std::uint8_t> RunSteps(Machine& machine, void (*steps)()) {
+  machine.SetTracing(true);
   const pc::emulated::MachineBinding binding(machine);
   player::IntroProgram.loadData();
   try {

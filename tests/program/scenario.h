@@ -60,11 +60,11 @@ constexpr std::uint64_t GlowPause(std::uint64_t frame) {
 
 Outcome Run(const Start& start);
 
-// Runs `steps` of the program on `machine` with the program's data freshly loaded, as a test
-// harness around part of the program. Gives the exit status if the steps ended the process.
+// Runs `steps` of the program on `machine`, traced, with the program's data freshly loaded, as a
+// test harness around part of the program. Gives the exit status if the steps ended the process.
 std::optional<std::uint8_t> RunSteps(pc::emulated::Machine& machine, void (*steps)());
 
-// Prepares `machine` as `start` describes, before the program runs.
+// Prepares `machine` as `start` describes, before the program runs, and traces it.
 void Prepare(pc::emulated::Machine& machine, const Start& start);
 
 // DAC writes in trace order: register, red, green, blue, as the four port writes made them.

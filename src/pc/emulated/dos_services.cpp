@@ -31,6 +31,7 @@ void Machine::Dos(Registers& r) {
     case 0x4C:
       throw ProcessEnded{number};
     default:
+      NoteUnimplemented(0x21, r);
       break;
   }
 }

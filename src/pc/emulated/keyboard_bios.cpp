@@ -103,6 +103,7 @@ void Machine::KeyboardBios(Registers& r) {
       break;
     }
     default:
+      NoteUnimplemented(0x16, r);
       break;
   }
 }

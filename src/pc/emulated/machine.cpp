@@ -115,8 +115,13 @@ void Machine::Interrupt(std::uint8_t number, Registers& registers) {
       Dos(registers);
       break;
     default:
+      NoteUnimplemented(number, registers);
       break;
   }
+}
+
+void Machine::NoteUnimplemented(std::uint8_t interrupt, const Registers& r) {
+  unimplemented_.push_back({interrupt, HighByte(r.ax), cycle_});
 }
 
 std::uint8_t Machine::ReadMemory(std::uint16_t segment, std::uint16_t offset) const {

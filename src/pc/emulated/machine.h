@@ -34,6 +34,14 @@ struct ProcessEnded {
   std::uint8_t status;
 };
 
+// A BIOS or DOS function the emulated PC does not have. It returns with the registers as they
+// were passed in; the call is noted so that a run can be seen to need none.
+struct UnimplementedCall {
+  std::uint8_t interrupt;
+  std::uint8_t function;  // AH
+  std::uint64_t cycle;
+};
+
 // Thrown when emulated time passes the limit set for a run.
 struct TimeLimitReached {
   std::uint64_t cycle;
@@ -115,9 +123,11 @@ class Machine {
   }
   std::uint64_t pauseCount() const { return pauses_; }
 
-  // --- Trace.
+  // --- Trace: off unless asked for.
   void SetTracing(bool on) { tracing_ = on; }
   const Trace& trace() const { return trace_; }
+  // Noted whether tracing or not.
+  const std::vector<UnimplementedCall>& unimplementedCalls() const { return unimplemented_; }
 
  private:
   struct ScheduledInput {
@@ -132,6 +142,7 @@ class Machine {
   std::uint64_t RefreshCycle(std::uint64_t number) const;
   void Record(TraceEvent event);
   void CallInterruptVector(std::uint8_t number);
+  void NoteUnimplemented(std::uint8_t interrupt, const Registers& r);
 
   void VideoBios(Registers& r);
   void KeyboardBios(Registers& r);
@@ -155,8 +166,9 @@ class Machine {
   std::uint64_t pauses_ = 0;
   std::function<void(char)> outputSink_;
   std::string standardOutput_;
-  bool tracing_ = true;
+  bool tracing_ = false;
   Trace trace_;
+  std::vector<UnimplementedCall> unimplemented_;
 };
 
 }  // namespace pc::emulated

@@ -183,6 +183,7 @@ void Machine::VideoBios(Registers& r) {
       r.bx = Word(memory_.Read(Segment, ActivePage), LowByte(r.bx));
       break;
     default:
+      NoteUnimplemented(0x10, r);
       break;
   }
 }

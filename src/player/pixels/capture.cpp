@@ -1,10 +1,8 @@
 #include "player/pixels/capture.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
-#include "pc/emulated/pc_keyboard.h"
+#include "player/intro_run.h"
 #include "player/pixels/atomic_file.h"
 #include "player/pixels/png_output.h"
 #include "player/pixels/screen_capture.h"
@@ -25,13 +23,10 @@ int Capture(const Options& options) {
   try {
     const Font font =
         LoadTextModeFont(options.fontPath.empty() ? DefaultFontPath : options.fontPath);
-    pc::emulated::Machine machine(pc::emulated::FiguresAtSpeed(options.speed));
-    machine.SetTracing(false);
-    machine.SetStandardOutputSink(
-        [](char c) { [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, &c, 1); });
-    machine.ScheduleKey(
-        machine.CycleAtSeconds(options.escAfterSeconds.value_or(DefaultCaptureEscSeconds)),
-        pc::emulated::EscapeWord);
+    RunSettings settings = SettingsFrom(options);
+    settings.escAfterSeconds = options.escAfterSeconds.value_or(DefaultCaptureEscSeconds);
+    IntroRun run(settings);
+    pc::emulated::Machine& machine = run.machine();
     if (EndsWith(options.capturePath, ".gif")) {
       return CaptureGif(machine, font, options.capturePath, GifFinalHoldSeconds).status;
     }

@@ -2,8 +2,7 @@
 
 namespace player::terminal {
 
-bool ScreenUpdater::Refresh(const pc::emulated::Machine& machine, std::string& out) {
-  DisplaySnapshot screen = TakeSnapshot(machine);
+bool ScreenUpdater::Refresh(DisplaySnapshot screen, std::string& out) {
   if (drawnOnce_ && screen == lastDrawn_) return false;
   const std::size_t before = out.size();
   writer_.Draw(screen, out);
@@ -18,8 +17,8 @@ void ScreenUpdater::Invalidate(int terminalColumns, int terminalRows) {
   drawnOnce_ = false;
 }
 
-void ScreenUpdater::Finish(const pc::emulated::Machine& machine, std::string& out) {
-  lastDrawn_ = TakeSnapshot(machine);
+void ScreenUpdater::Finish(DisplaySnapshot screen, std::string& out) {
+  lastDrawn_ = std::move(screen);
   writer_.Finish(lastDrawn_, out);
   drawnOnce_ = true;
 }

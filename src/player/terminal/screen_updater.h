@@ -1,10 +1,9 @@
-// One refresh of the emulated monitor on the terminal: the screen is sampled, and drawn only if it
+// One refresh of the emulated monitor on the terminal: the screen's sample is drawn only if it
 // differs from the last sample drawn.
 #pragma once
 
 #include <string>
 
-#include "pc/emulated/machine.h"
 #include "player/display_snapshot.h"
 #include "player/terminal/frame_writer.h"
 
@@ -17,13 +16,13 @@ class ScreenUpdater {
 
   // Appends this refresh's frame to `out`; false when nothing visible changed since the last one
   // drawn.
-  bool Refresh(const pc::emulated::Machine& machine, std::string& out);
+  bool Refresh(DisplaySnapshot screen, std::string& out);
 
   // The terminal's picture is lost (resized, given back for a while): redraw it all next time.
   void Invalidate(int terminalColumns, int terminalRows);
 
   // The last frame of a run (see FrameWriter::Finish).
-  void Finish(const pc::emulated::Machine& machine, std::string& out);
+  void Finish(DisplaySnapshot screen, std::string& out);
 
   const DisplaySnapshot& lastDrawn() const { return lastDrawn_; }
   FrameWriter& writer() { return writer_; }

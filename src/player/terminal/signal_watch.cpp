@@ -84,8 +84,7 @@ void Install(int signal, void (*handler)(int)) {
 
 SignalWatch::SignalWatch(int fd, const termios& modes, const std::string& farewell) {
   terminalModes = modes;
-  farewellLength = std::min(farewell.size(), sizeof farewellBytes);
-  std::memcpy(farewellBytes, farewell.data(), farewellLength);
+  SetFarewell(farewell);
   terminalFd = fd;
   breaksTaken = breaks;
   resized = 0;
@@ -103,6 +102,17 @@ SignalWatch::~SignalWatch() {
     installed[signal] = false;
   }
   terminalFd = -1;
+}
+
+void SignalWatch::SetFarewell(const std::string& farewell) {
+  // No handler may see the bytes half changed.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  farewellLength = std::min(farewell.size(), sizeof farewellBytes);
+  std::memcpy(farewellBytes, farewell.data(), farewellLength);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 SignalEvents SignalWatch::Take() {

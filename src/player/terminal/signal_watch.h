@@ -28,6 +28,9 @@ class SignalWatch {
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
 
+  // What a crash writes from now on.
+  void SetFarewell(const std::string& farewell);
+
   // What arrived since the last call.
   SignalEvents Take();
 

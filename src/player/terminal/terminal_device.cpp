@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <system_error>
 
@@ -97,7 +98,7 @@ std::string TerminalDevice::ReadAvailable() {
 
 bool TerminalDevice::WaitForInput(double seconds) {
   pollfd ready{fd_, POLLIN, 0};
-  const int result = poll(&ready, 1, static_cast<int>(seconds * 1000));
+  const int result = poll(&ready, 1, static_cast<int>(std::ceil(seconds * 1000)));
   return result > 0 && (ready.revents & POLLIN) != 0;
 }
 

@@ -43,7 +43,7 @@ class TerminalDevice {
   void Write(std::string_view bytes);
   // What has arrived so far, without waiting; throws TerminalGone.
   std::string ReadAvailable();
-  // Waits at most `seconds` for input to arrive.
+  // Waits at most `seconds` for input to arrive; false also when a signal ended the wait.
   bool WaitForInput(double seconds);
 
  private:

@@ -1,15 +1,15 @@
 #include "player/terminal/terminal_player.h"
 
-#include <unistd.h>
+#include <signal.h>
 
 #include <cstdio>
-#include <exception>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "pc/emulated/pc_keyboard.h"
-#include "player/intro_program.h"
+#include "player/display_snapshot.h"
+#include "player/intro_run.h"
 #include "player/pacing.h"
 #include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/key_decoder.h"
@@ -47,49 +47,40 @@ std::string EmergencyFarewell(DrawingMode mode) {
 class TerminalPlayer {
  public:
   TerminalPlayer(TerminalDevice& device, const Options& options)
-      : device_(device), options_(options), machine_(pc::emulated::FiguresAtSpeed(options.speed)) {}
+      : device_(device), options_(options), run_(SettingsFrom(options)) {}
 
+  // Any failure but the terminal's loss goes on to the caller, with the terminal given back.
   int Play() {
     try {
+      // Watched from before the first change to the terminal, so that a signal while it is asked
+      // what it is finds it given back too.
+      signals_ = std::make_unique<SignalWatch>(device_.fd(), device_.savedModes(),
+                                               EmergencyFarewell(DrawingMode::TrueColour));
       device_.EnterRawMode();
       const DrawingMode mode = ChooseMode();
+      signals_->SetFarewell(EmergencyFarewell(mode));
       const auto size = device_.size();
       screen_ = std::make_unique<ScreenUpdater>(mode, size.columns, size.rows);
-      signals_ = std::make_unique<SignalWatch>(device_.fd(), device_.savedModes(),
-                                               EmergencyFarewell(mode));
-      PrepareMachine();
+      run_.machine().SetRefreshObserver([this](Machine& machine) { OnRefresh(machine); });
       pacer_.Restart();
       // The monitor shows the machine as it is switched on, before the first refresh.
       frame_.clear();
-      if (screen_->Refresh(machine_, frame_)) device_.Write(frame_);
-      const std::uint8_t status = RunIntro(machine_);
-      pacer_.SleepUntil(machine_.seconds());
+      if (screen_->Refresh(TakeSnapshot(run_.machine()), frame_)) device_.Write(frame_);
+      const std::uint8_t status = run_.Play();
+      pacer_.SleepUntil(run_.machine().seconds());
       Finish();
       return status;
     } catch (const HungUp&) {
       LoseTerminal();
     } catch (const TerminalGone&) {
       LoseTerminal();
-    } catch (const std::exception& failure) {
-      LeaveAfterFailure(failure.what());
     } catch (...) {
-      LeaveAfterFailure("unknown exception");
+      GiveTerminalBack();
+      throw;
     }
-    return 70;
   }
 
  private:
-  void PrepareMachine() {
-    machine_.SetTracing(false);
-    machine_.SetStandardOutputSink(
-        [](char c) { [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, &c, 1); });
-    if (options_.escAfterSeconds) {
-      machine_.ScheduleKey(machine_.CycleAtSeconds(*options_.escAfterSeconds),
-                           pc::emulated::EscapeWord);
-    }
-    machine_.SetRefreshObserver([this](Machine& machine) { OnRefresh(machine); });
-  }
-
   DrawingMode ChooseMode() {
     const auto environment = TerminalEnvironment::FromProcess();
     std::string version;
@@ -122,7 +113,7 @@ class TerminalPlayer {
     typedAhead_.clear();
 
     frame_.clear();
-    if (screen_->Refresh(machine, frame_)) device_.Write(frame_);
+    if (screen_->Refresh(TakeSnapshot(machine), frame_)) device_.Write(frame_);
   }
 
   // SIGTSTP: the terminal goes back to the shell until SIGCONT.
@@ -141,17 +132,19 @@ class TerminalPlayer {
   }
 
   void Finish() {
+    const Machine& machine = run_.machine();
     frame_.clear();
-    screen_->Finish(machine_, frame_);
+    screen_->Finish(TakeSnapshot(machine), frame_);
     // Colours back to the terminal's own for whatever comes next, at the emulated cursor.
     frame_ += "\x1b[0m\x1b[";
-    AppendNumber(frame_, static_cast<unsigned>(machine_.cursorRow() + 1));
+    AppendNumber(frame_, static_cast<unsigned>(machine.cursorRow() + 1));
     frame_.push_back(';');
-    AppendNumber(frame_, static_cast<unsigned>(machine_.cursorColumn() + 1));
+    AppendNumber(frame_, static_cast<unsigned>(machine.cursorColumn() + 1));
     frame_ += "H\x1b[?25h";
     device_.Write(frame_);
-    signals_.reset();
+    // The modes first: a signal in between still finds the terminal given back.
     device_.RestoreModes();
+    signals_.reset();
   }
 
   // Gives the terminal back as it was found, as far as it is still there to take it.
@@ -161,8 +154,8 @@ class TerminalPlayer {
           EmergencyFarewell(screen_ ? screen_->writer().mode() : DrawingMode::TrueColour));
     } catch (const TerminalGone&) {
     }
-    signals_.reset();
     device_.RestoreModes();
+    signals_.reset();
   }
 
   [[noreturn]] void LoseTerminal() {
@@ -171,14 +164,9 @@ class TerminalPlayer {
     SignalWatch::DieBy(SIGHUP);
   }
 
-  void LeaveAfterFailure(const char* what) {
-    GiveTerminalBack();
-    std::fprintf(stderr, "intro: internal failure: %s\n", what);
-  }
-
   TerminalDevice& device_;
   const Options& options_;
-  Machine machine_;
+  IntroRun run_;
   std::unique_ptr<ScreenUpdater> screen_;
   std::unique_ptr<SignalWatch> signals_;
   KeyDecoder decoder_;

@@ -6,7 +6,8 @@
 namespace player {
 
 // Plays in the controlling terminal and gives the program's exit status. The terminal is given
-// back as it was found on every way out; the emulated screen's last picture stays on it.
+// back as it was found on every way out; the emulated screen's last picture stays on it. A failure
+// of the host, once the terminal is given back, goes on to the caller.
 int PlayInTerminal(const Options& options);
 
 }  // namespace player

@@ -43,7 +43,9 @@ VersionReplies AskTerminalVersion(TerminalDevice& device, double timeoutSeconds)
   const double deadline = MonotonicSeconds() + timeoutSeconds;
   for (;;) {
     const double left = deadline - MonotonicSeconds();
-    if (left <= 0 || !device.WaitForInput(left)) break;
+    if (left <= 0) break;
+    // A signal cuts a wait short; the player answers it once the wait is over.
+    if (!device.WaitForInput(left)) continue;
     input += device.ReadAvailable();
     if (ParseVersionReplies(input).attributesSeen) break;
   }

@@ -12,7 +12,7 @@
 
 #include "page_font.h"
 #include "player/display_snapshot.h"
-#include "player/intro_program.h"
+#include "player/intro_run.h"
 #include "player/pixels/text_renderer.h"
 #include "player/web/page_keys.h"
 
@@ -45,15 +45,18 @@ class WebPlayer {
   WebPlayer() : renderer_(player::pixels::ParsePsf(std::span(PageFontBytes))) {}
 
   int Play() {
-    Machine machine;
-    machine.SetTracing(false);
+    // The page has no standard output to give the program's.
+    player::RunSettings settings;
+    settings.echoStandardOutput = false;
+    player::IntroRun run(settings);
+    Machine& machine = run.machine();
     input_ = {};
     shown_.reset();
     latest_ = player::TakeSnapshot(machine);
     // The monitor shows the machine as it is switched on, before the first refresh.
     Present(latest_);
     machine.SetRefreshObserver([this](Machine& m) { OnRefresh(m); });
-    const int status = player::RunIntro(machine);
+    const int status = run.Play();
     WaitForPageTime(machine.seconds());
     Present(player::TakeSnapshot(machine));
     return status;

@@ -1,16 +1,13 @@
 #include "player/window/window_player.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "pc/emulated/pc_keyboard.h"
 #include "player/display_snapshot.h"
-#include "player/intro_program.h"
+#include "player/intro_run.h"
 #include "player/pacing.h"
 #include "player/pixels/capture.h"
 #include "player/pixels/screen_capture.h"
@@ -33,29 +30,21 @@ constexpr const char* NoDisplay =
 class WindowPlayer {
  public:
   WindowPlayer(const Options& options, Font font)
-      : options_(options),
-        machine_(pc::emulated::FiguresAtSpeed(options.speed)),
-        renderer_(std::move(font)) {}
+      : options_(options), run_(SettingsFrom(options)), renderer_(std::move(font)) {}
 
   int Play() {
-    machine_.SetTracing(false);
-    machine_.SetStandardOutputSink(
-        [](char c) { [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, &c, 1); });
-    if (options_.escAfterSeconds) {
-      machine_.ScheduleKey(machine_.CycleAtSeconds(*options_.escAfterSeconds),
-                           pc::emulated::EscapeWord);
-    }
-    shown_ = TakeSnapshot(machine_);
+    Machine& machine = run_.machine();
+    shown_ = TakeSnapshot(machine);
     const IndexedImage first = renderer_.Render(*shown_);
     window_ = std::make_unique<PixelWindow>(Title, first.width, first.height);
     window_->Show(first);
-    machine_.SetRefreshObserver([this](Machine& machine) { OnRefresh(machine); });
+    machine.SetRefreshObserver([this](Machine& m) { OnRefresh(m); });
     pacer_.Restart();
-    const std::uint8_t status = RunIntro(machine_);
-    machine_.SetRefreshObserver({});
+    const std::uint8_t status = run_.Play();
+    machine.SetRefreshObserver({});
     if (!closed_) {
-      pacer_.SleepUntil(machine_.seconds());
-      ShowIfChanged(machine_);
+      pacer_.SleepUntil(machine.seconds());
+      ShowIfChanged(machine);
       // A scripted run ends with the program; otherwise the last screen stays until a key or the
       // window's close.
       if (!options_.escAfterSeconds) WaitForKeyOrClose();
@@ -113,12 +102,27 @@ class WindowPlayer {
   }
 
   const Options& options_;
-  Machine machine_;
+  IntroRun run_;
   TextRenderer renderer_;
   std::unique_ptr<PixelWindow> window_;
   std::optional<DisplaySnapshot> shown_;
   Pacer pacer_;
   bool closed_ = false;
+};
+
+// SDL's video for as long as the player holds it, given back on every way out.
+class SdlVideo {
+ public:
+  SdlVideo() : started_(SDL_Init(SDL_INIT_VIDEO) == 0) {}
+  ~SdlVideo() {
+    if (started_) SDL_Quit();
+  }
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+  bool started() const { return started_; }
+
+ private:
+  bool started_;
 };
 
 }  // namespace
@@ -132,29 +136,24 @@ int PlayInWindow(const Options& options) {
       std::fputs(NoDisplay, stderr);
       return 1;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    const SdlVideo video;
+    if (!video.started()) {
       std::fprintf(stderr, "intro: cannot open a window: %s\n", SDL_GetError());
       return 1;
     }
     // With no display SDL falls back to drawing nowhere; only someone who asked for that gets it.
     const std::string driver = SDL_GetCurrentVideoDriver();
     if ((driver == "offscreen" || driver == "dummy") && !driverChosen) {
-      SDL_Quit();
       std::fputs(NoDisplay, stderr);
       return 1;
     }
-    int status = 1;
-    try {
-      status = WindowPlayer(options, std::move(font)).Play();
-    } catch (const WindowError& error) {
-      std::fprintf(stderr, "intro: %s\n", error.what());
-    }
-    SDL_Quit();
-    return status;
+    return WindowPlayer(options, std::move(font)).Play();
   } catch (const FontError& error) {
     std::fprintf(stderr, "intro: %s\n", error.what());
-    return 1;
+  } catch (const WindowError& error) {
+    std::fprintf(stderr, "intro: %s\n", error.what());
   }
+  return 1;
 }
 
 }  // namespace player

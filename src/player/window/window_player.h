@@ -7,7 +7,8 @@
 namespace player {
 
 // Returns the intro's exit status (255 when the window was closed, which presses Ctrl-Break), or
-// 1 after a one-line error on standard error.
+// 1 after a one-line error on standard error. Any other failure goes on to the caller, with SDL
+// given back.
 int PlayInWindow(const Options& options);
 
 }  // namespace player

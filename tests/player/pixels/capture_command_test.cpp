@@ -20,10 +20,9 @@ struct Ran {
 
 class CaptureCommand : public pixel_tests::TempFolderTest {
  protected:
-  Ran Run(const std::string& arguments) {
+  Ran Run(const std::string& arguments, const std::string& program = INTRO_BINARY) {
     const std::string errors = File("stderr.txt");
-    const std::string command =
-        std::string(INTRO_BINARY) + " " + arguments + " </dev/null >/dev/null 2>" + errors;
+    const std::string command = program + " " + arguments + " </dev/null >/dev/null 2>" + errors;
     const int raw = std::system(command.c_str());
     Ran ran;
     ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -127,6 +126,17 @@ TEST_F(CaptureCommand, TakesAnotherFontWhenAsked) {
   ASSERT_EQ(Run("--capture " + File("system.png")).status, 0);
   int width = 0, height = 0;
   EXPECT_NE(ReadPng(File("mine.png"), width, height), ReadPng(File("system.png"), width, height));
+}
+
+// The player built with an emulated PC that fails in the glow (tests/player/faulty_pc).
+TEST_F(CaptureCommand, AFailureOfTheEmulatedPcIsOneLineStatusSeventyAndNoFile) {
+  for (const char* name : {"run.gif", "shot.png"}) {
+    SCOPED_TRACE(name);
+    const Ran ran = Run("--capture " + File(name), INTRO_WITH_FAULTY_PC);
+    EXPECT_EQ(ran.status, 70);
+    EXPECT_EQ(ran.errors, "intro: internal failure: the emulated PC's pause 30 failed\n");
+    EXPECT_EQ(FileCount(), 0) << "neither the file nor its temporary is left";
+  }
 }
 
 }  // namespace

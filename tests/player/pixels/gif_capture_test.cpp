@@ -43,7 +43,6 @@ constexpr std::uint64_t FadeOutPauses = 20;
 
 std::unique_ptr<Machine> ScriptedMachine() {
   auto machine = std::make_unique<Machine>();
-  machine->SetTracing(false);
   machine->ScheduleKey(machine->CycleAtSeconds(EscSeconds), Esc);
   return machine;
 }

@@ -26,7 +26,6 @@ const Font& SystemFont() {
 // The machine in the middle of the glow, the picture on screen.
 std::unique_ptr<Machine> MachineInTheGlow() {
   auto machine = std::make_unique<Machine>();
-  machine->SetTracing(false);
   machine->SetTimeLimit(machine->CycleAtSeconds(1.0));
   try {
     player::RunIntro(*machine);
@@ -76,7 +75,6 @@ void CaptureTheDefaultGif(benchmark::State& state) {
   GifCaptureResult result;
   for (auto _ : state) {
     Machine machine;
-    machine.SetTracing(false);
     machine.ScheduleKey(machine.CycleAtSeconds(player::DefaultCaptureEscSeconds),
                         pc::emulated::EscapeWord);
     result = CaptureGif(machine, SystemFont(), path, player::GifFinalHoldSeconds);

@@ -28,7 +28,6 @@ int main(int argc, char** argv) {
                            : std::strcmp(argv[3], "palette") == 0 ? DrawingMode::Palette
                                                                   : DrawingMode::TrueColour;
   pc::emulated::Machine machine;
-  machine.SetTracing(false);
   machine.ScheduleKey(machine.CycleAtSeconds(escAfter), pc::emulated::EscapeWord);
   machine.SetTimeLimit(machine.CycleAtSeconds(seconds));
   ScreenUpdater updater(mode);
@@ -36,9 +35,10 @@ int main(int argc, char** argv) {
   std::string sink;
   machine.SetRefreshObserver([&](pc::emulated::Machine& m) {
     sink.clear();
-    if (updater.Refresh(m, sink)) ++frames;
+    if (updater.Refresh(TakeSnapshot(m), sink)) ++frames;
   });
-  if (updater.Refresh(machine, sink)) ++frames;  // as the player draws the machine switched on
+  if (updater.Refresh(TakeSnapshot(machine), sink))
+    ++frames;  // as the player draws the machine switched on
   try {
     player::RunIntro(machine);
   } catch (const pc::emulated::TimeLimitReached&) {

@@ -73,7 +73,6 @@ struct Figures {
 
 Figures Measure(DrawingMode mode, double glowSeconds) {
   Machine machine;
-  machine.SetTracing(false);
   const double glowStart = 0.39;  // where the fade-in ends at the default speed
   machine.ScheduleKey(machine.CycleAtSeconds(glowStart + glowSeconds), pc::emulated::EscapeWord);
   ScreenUpdater updater(mode);
@@ -90,14 +89,14 @@ Figures Measure(DrawingMode mode, double glowSeconds) {
   });
   machine.SetRefreshObserver([&](Machine& m) {
     out.clear();
-    updater.Refresh(m, out);
+    updater.Refresh(TakeSnapshot(m), out);
     const bool nextFrameBegun = m.dac().Registers() != dacAtPause;
     bytesByPause[m.pauseCount() + (nextFrameBegun ? 1 : 0)] += out.size();
     if (plain == 0 && m.pauseCount() > FadeInLevels + 10) plain = PlainFullRedraw(TakeSnapshot(m));
   });
   player::RunIntro(machine);
   out.clear();
-  updater.Finish(machine, out);
+  updater.Finish(TakeSnapshot(machine), out);
   bytesByPause[machine.pauseCount()] += out.size();
 
   Figures f;

@@ -26,6 +26,8 @@ from pty_player import SYNC_END, PtyRun, palette_sequences
 
 INTRO = os.environ.get("INTRO", "intro")
 SCREEN_AT = os.environ.get("SCREEN_AT", "screen_at")
+# The player built with an emulated PC that fails (tests/player/faulty_pc).
+FAULTY_INTRO = os.environ.get("FAULTY_INTRO", "intro_with_faulty_pc")
 # An environment that names no terminal, so the tests choose what the player is told.
 PLAIN_ENV = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color"}
 
@@ -34,8 +36,8 @@ CLOSING = ["and god created the earth, saw that it sucked and said 'what the hec
 BLANKS = {" ", "\u00a0"}
 
 
-def start(args, env=None, **kw):
-    return PtyRun([INTRO] + args, env=PLAIN_ENV if env is None else env, **kw)
+def start(args, env=None, program=INTRO, **kw):
+    return PtyRun([program] + args, env=PLAIN_ENV if env is None else env, **kw)
 
 
 def colour_name(mode, code):
@@ -216,6 +218,60 @@ class BreakAndSignalsTest(PlayerTestCase):
         self.assertIn(b"\x1b[2J", bytes(run.output[before:]), "redrawn after continuing")
         self.assertModesRestored(finished)
         self.assertClosingMessage(run.screen, "truecolor")
+
+
+class EarlySignalTest(PlayerTestCase):
+    """Signals while the player waits for a terminal that does not answer what it is."""
+
+    def signalled_in_the_wait(self, number):
+        run = start([], answer_queries=False)
+        asked = run.pump_until(lambda: b"\x1b[c" in run.output, 5)
+        run.signal(number)
+        finished = Finished(run)
+        self.assertTrue(asked, "the player asks the terminal what it is")
+        return finished
+
+    def test_a_break_in_the_wait_is_ctrl_break_and_gives_the_terminal_back(self):
+        for number in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=signal.Signals(number).name):
+                finished = self.signalled_in_the_wait(number)
+                self.assertEqual(finished.status, 255)
+                self.assertModesRestored(finished)
+                self.assertEqual(finished.run.row_text(0, 0, 2), "^C")
+
+    def test_a_hang_up_in_the_wait_gives_the_terminal_back_and_ends_by_it(self):
+        finished = self.signalled_in_the_wait(signal.SIGHUP)
+        self.assertEqual(finished.status, -signal.SIGHUP)
+        self.assertModesRestored(finished)
+        self.assertFalse(finished.run.screen.cursor.hidden)
+
+
+class FailureTest(PlayerTestCase):
+    """The player whose emulated PC fails: one line, status 70, the terminal given back."""
+
+    def failed(self, args, fault):
+        env = dict(PLAIN_ENV, **fault)
+        finished = Finished(start(args, env=env, program=FAULTY_INTRO))
+        self.assertEqual(finished.status, 70, finished.run.stderr)
+        self.assertModesRestored(finished)
+        self.assertFalse(finished.run.screen.cursor.hidden, "the terminal's cursor comes back")
+        lines = finished.run.stderr.decode().splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        return finished, lines[0]
+
+    def test_a_failure_in_the_glow_in_palette_mode(self):
+        finished, line = self.failed(["--colors", "palette"], {"INTRO_FAULT_AT_PAUSE": "30"})
+        self.assertEqual(line, "intro: internal failure: the emulated PC's pause 30 failed")
+        sets, resets = palette_sequences(finished.run.output)
+        self.assertTrue(sets, "the glow had begun")
+        self.assertTrue(resets and set(resets[-1]) >= {i for i, _ in sets})
+        output = bytes(finished.run.output)
+        self.assertGreater(output.rindex(b"\x1b]104"), output.rindex(b"\x1b]4;"))
+
+    def test_a_failure_that_is_no_standard_exception(self):
+        _, line = self.failed(["--colors", "truecolor"],
+                              {"INTRO_FAULT": "other", "INTRO_FAULT_AT_PAUSE": "25"})
+        self.assertEqual(line, "intro: internal failure: unknown exception")
 
 
 def process_state(pid):

@@ -90,7 +90,6 @@ struct ScreenTaken {};
 
 DisplaySnapshot ExpectedSnapshot(const Request& request) {
   Machine machine;
-  machine.SetTracing(false);
   DisplaySnapshot latest = TakeSnapshot(machine);
   bool keysTyped = false;
   bool breakPressed = false;

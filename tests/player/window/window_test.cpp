@@ -2,13 +2,16 @@
 // whole runs that end by ESC or by closing the window.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
 #include "player/display_snapshot.h"
+#include "player/intro_run.h"
 #include "player/pixels/capture.h"
 #include "player/pixels/screen_capture.h"
 #include "player/pixels/text_renderer.h"
@@ -153,6 +156,35 @@ TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheRunAsACtrlBreak) {
   closer.join();
   EXPECT_TRUE(pushed);
   EXPECT_EQ(status, 255);
+}
+
+// A failure of the emulated PC in the glow: SDL given back on the way out, and the player built
+// with such a PC (tests/player/faulty_pc) ends with one line and status 70.
+TEST_F(WindowOnXvfb, AFailureOfTheEmulatedPcGivesSdlBackAndEndsWithStatusSeventy) {
+  player::FitEveryMachine([](pc::emulated::Machine& machine) {
+    machine.SetPauseObserver([](pc::emulated::Machine&, std::uint64_t pause) {
+      if (pause == 30) throw std::logic_error("failed at pause 30");
+    });
+  });
+  player::Options options;
+  options.window = true;
+  EXPECT_THROW(player::PlayInWindow(options), std::logic_error);
+  player::FitEveryMachine({});
+  EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL is given back";
+
+#ifdef INTRO_WITH_FAULTY_PC  // built whenever the intro is
+
+  const std::string errors = ::testing::TempDir() + "window_failure_stderr.txt";
+  const std::string command =
+      std::string(INTRO_WITH_FAULTY_PC) + " --window </dev/null 2>" + errors;
+  const int raw = std::system(command.c_str());
+  std::ifstream in(errors);
+  const std::string message(std::istreambuf_iterator<char>(in), {});
+  std::filesystem::remove(errors);
+  ASSERT_TRUE(WIFEXITED(raw)) << raw;
+  EXPECT_EQ(WEXITSTATUS(raw), 70);
+  EXPECT_EQ(message, "intro: internal failure: the emulated PC's pause 30 failed\n");
+#endif
 }
 
 }  // namespace

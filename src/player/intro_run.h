@@ -1,0 +1,43 @@
+// One run of the intro on the host, set up the same way for every front end: the emulated PC at
+// the speed asked for, ESC typed when asked for, the program's standard output on the process's.
+// The front end adds what it watches (refreshes, keys) and plays.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "pc/emulated/machine.h"
+#include "player/options.h"
+
+namespace player {
+
+struct RunSettings {
+  double speed = 1.0;                     // scales the emulated processor's clock
+  std::optional<double> escAfterSeconds;  // ESC typed at this emulated time
+  bool echoStandardOutput = true;         // what the program writes goes to the process's too
+};
+
+// What the command line asks of the run.
+RunSettings SettingsFrom(const Options& options);
+
+class IntroRun {
+ public:
+  explicit IntroRun(const RunSettings& settings);
+
+  pc::emulated::Machine& machine() { return machine_; }
+  const pc::emulated::Machine& machine() const { return machine_; }
+
+  // Loads the intro afresh and runs it to its end; returns its exit status. A failure of the
+  // host goes through to the caller.
+  std::uint8_t Play();
+
+ private:
+  pc::emulated::Machine machine_;
+};
+
+// Called on every machine an IntroRun sets up, after the rest of its set-up: how a test build of
+// the player puts a faulty part into the emulated PC. The player itself never sets one.
+void FitEveryMachine(std::function<void(pc::emulated::Machine&)> fitting);
+
+}  // namespace player
