@@ -4,7 +4,8 @@
   tools/render_picture.py --png out.png   720x400 picture in the intro's final colours
   tools/render_picture.py --ansi          the art in 24-bit colour on the terminal
 
-Reads the art straight from the header, so it shows the drawing as it is now, before a build.
+Reads the art, the attribute letters and the colours straight from the program's headers, so it
+shows the drawing as it is now, before a build.
 """
 import argparse
 import gzip
@@ -15,19 +16,40 @@ import sys
 import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-ART = ROOT / "src" / "program" / "picture" / "title_art.h"
+PICTURE = ROOT / "src" / "program" / "picture"
+ART = PICTURE / "title_art.h"
+LETTERS = PICTURE / "art_to_cells.h"
+PALETTE = ROOT / "src" / "program" / "palette" / "palette_tables.h"
 FONT = pathlib.Path("/usr/share/consolefonts/default8x16.psf.gz")
 
-ATTRIBUTES = {"b": 0x01, "g": 0x08, "w": 0x0F, "t": 0x18, "r": 0x04}
-# The colours the picture ends its fade-in with, as 6-bit DAC values.
-TEXT_COLOURS = {0: (0, 0, 0), 1: (5, 5, 40), 4: (42, 0, 0), 8: (20, 20, 20), 15: (63, 63, 63)}
+
+def read_attribute_letters(path):
+    """The attribute each letter of the attribute text stands for, from AttributeLetters."""
+    source = path.read_text(encoding="utf-8")
+    table = re.search(r"AttributeLetters\[\] = \{(.*?)\};", source, re.S)
+    if not table:
+        sys.exit(f"render_picture: {path} holds no AttributeLetters table")
+    pairs = re.findall(r"\{'(.)',\s*0x([0-9A-Fa-f]+)\}", table.group(1))
+    return {letter: int(value, 16) for letter, value in pairs}
+
+
+def read_text_colours(path):
+    """The colours the fade-in ends with, 6-bit, by text colour: the program's TargetPalette.
+
+    Text colour 0 is never written, so it keeps what the BIOS put in DAC register 0: black."""
+    source = path.read_text(encoding="utf-8")
+    table = re.search(r"TargetPalette = \{\{(.*?)\}\};", source, re.S)
+    triples = re.findall(r"\{(\d+),\s*(\d+),\s*(\d+)\}", table.group(1)) if table else []
+    if len(triples) != 16:
+        sys.exit(f"render_picture: {path} holds no TargetPalette of 16 colours")
+    return [(0, 0, 0)] + [tuple(int(v) for v in triple) for triple in triples[1:]]
 
 
 def framed_lines(text):
     return [line[1:-1] for line in text.splitlines() if line.startswith("|") and line.endswith("|")]
 
 
-def read_art(path):
+def read_art(path, letters):
     source = path.read_text(encoding="utf-8")
     glyph_match = re.search(r'TitleArt\[\] = u8R"\((.*?)\)"', source, re.S)
     attribute_match = re.search(r'TitleAttributes\[\] = R"\((.*?)\)"', source, re.S)
@@ -35,12 +57,12 @@ def read_art(path):
         sys.exit(f"render_picture: {path} holds no TitleArt and TitleAttributes texts")
     glyph_block, attribute_block = glyph_match.group(1), attribute_match.group(1)
     glyphs = framed_lines(glyph_block)
-    attributes = [[ATTRIBUTES[a] for a in line] for line in framed_lines(attribute_block)]
+    attributes = [[letters[a] for a in line] for line in framed_lines(attribute_block)]
     return glyphs, attributes
 
 
-def rgb(colour):
-    return tuple((v << 2) | (v >> 4) for v in TEXT_COLOURS.get(colour, (63, 0, 63)))
+def widen(colour):
+    return tuple((v << 2) | (v >> 4) for v in colour)
 
 
 def load_font():
@@ -70,13 +92,13 @@ def write_png(path, width, height, pixels):
     pathlib.Path(path).write_bytes(png + chunk(b"IEND", b""))
 
 
-def render_png(glyphs, attributes, path):
+def render_png(glyphs, attributes, colours, path):
     font, table = load_font()
     pixels = [[(0, 0, 0)] * 720 for _ in range(400)]
     for row, (line, attrs) in enumerate(zip(glyphs, attributes)):
         for column, (glyph, attribute) in enumerate(zip(line, attrs)):
             index = table.get(glyph, ord("?"))
-            fore, back = rgb(attribute & 15), rgb((attribute >> 4) & 7)
+            fore, back = widen(colours[attribute & 15]), widen(colours[attribute >> 4 & 7])
             for y in range(16):
                 bits = font[index][y]
                 for x in range(9):
@@ -85,11 +107,11 @@ def render_png(glyphs, attributes, path):
     write_png(path, 720, 400, pixels)
 
 
-def render_ansi(glyphs, attributes):
+def render_ansi(glyphs, attributes, colours):
     out = []
     for line, attrs in zip(glyphs, attributes):
         for glyph, attribute in zip(line, attrs):
-            f, b = rgb(attribute & 15), rgb((attribute >> 4) & 7)
+            f, b = widen(colours[attribute & 15]), widen(colours[attribute >> 4 & 7])
             out.append(f"\x1b[38;2;{f[0]};{f[1]};{f[2]}m\x1b[48;2;{b[0]};{b[1]};{b[2]}m{glyph}")
         out.append("\x1b[0m\n")
     sys.stdout.write("".join(out))
@@ -102,7 +124,8 @@ def main():
     parser.add_argument("--ansi", action="store_true", help="print the picture in 24-bit colour")
     args = parser.parse_args()
     try:
-        glyphs, attributes = read_art(args.art)
+        colours = read_text_colours(PALETTE)
+        glyphs, attributes = read_art(args.art, read_attribute_letters(LETTERS))
     except (OSError, KeyError) as error:
         sys.exit(f"render_picture: cannot read the art: {error}")
     if len(glyphs) != 25 or len(attributes) != 25:
@@ -111,11 +134,11 @@ def main():
         args.ansi = True
     if args.png:
         try:
-            render_png(glyphs, attributes, args.png)
+            render_png(glyphs, attributes, colours, args.png)
         except OSError as error:
             sys.exit(f"render_picture: cannot write {args.png}: {error.strerror}")
     if args.ansi:
-        render_ansi(glyphs, attributes)
+        render_ansi(glyphs, attributes, colours)
 
 
 if __name__ == "__main__":

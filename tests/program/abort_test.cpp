@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "pc/emulated/current_machine.h"
 #include "program/display/console.h"
 #include "program/display/console_state.h"
-#include "pc/emulated/current_machine.h"
 #include "program/display/exit.h"
 #include "program/intro/intro.h"
 #include "scenario.h"
@@ -42,16 +42,14 @@ TEST(AbortProgram, FormatsCodesAndLocations) {
     std::uint32_t location;
     const char* line;
   };
-  static Case current;
   for (const Case c : {Case{1, 0, "Runtime error 001 at 0000:0000.\r\n"},
                        Case{255, 0xFFFFFFFF, "Runtime error 255 at FFFF:FFFF.\r\n"},
                        Case{42, 0xABCD0123, "Runtime error 042 at ABCD:0123.\r\n"}}) {
     Machine machine;
-    current = c;
-    const auto status = scenario::RunSteps(machine, [] {
+    const auto status = scenario::RunSteps(machine, [&c] {
       display::SaveInterruptVectors();
       display::StartConsole();
-      intro::AbortProgram(current.code, current.location);
+      intro::AbortProgram(c.code, c.location);
     });
     EXPECT_EQ(status, c.code);
     EXPECT_EQ(machine.standardOutput(), c.line);

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "pc/emulated/attribute_controller.h"
 #include "program/palette/dac.h"
 #include "program/palette/fades.h"
 #include "program/palette/palette_tables.h"
@@ -41,27 +42,66 @@ TEST(Fades, WriteTextColoursThroughTheAttributePalette) {
   EXPECT_EQ(registers, expected);
 }
 
-TEST(FadeIn, WritesTwentyOneLevelsThenTheExactColours) {
-  const auto groups = FadeTrace(palette::FadeIn);
-  ASSERT_EQ(groups.size(), 22u);  // 21 pauses
+// The program keeps its own copy of the map, since it cannot include the emulated PC.
+TEST(PaletteMap, IsTheEmulatedAttributeControllersMap) {
+  for (std::uint8_t colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(palette::PaletteMap[colour], pc::emulated::ColourRegister(colour)) << int{colour};
+  }
+}
+
+// Written out here, not read from the program's tables: the register of each text colour 1-15,
+// its colour at rest, and what a fade level adds or takes away for each of the four component
+// values (5, 20, 40, 60: one twentieth, rounded down).
+constexpr std::uint8_t Register[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+constexpr std::uint8_t AtRest[16][3] = {{0, 0, 0},    {5, 5, 40},   {5, 40, 5},   {5, 40, 40},
+                                        {40, 5, 5},   {40, 5, 40},  {40, 20, 5},  {40, 40, 40},
+                                        {20, 20, 20}, {20, 20, 60}, {20, 60, 20}, {20, 60, 60},
+                                        {60, 20, 20}, {60, 20, 60}, {60, 60, 20}, {60, 60, 60}};
+constexpr std::uint8_t StepOf(std::uint8_t component) {
+  switch (component) {
+    case 5:
+      return 0;
+    case 20:
+      return 1;
+    case 40:
+      return 2;
+    case 60:
+      return 3;
+    default:
+      return 0xFF;  // no colour at rest has it
+  }
+}
+
+// Checks a fade's trace: `levels` groups of fifteen writes, component by component as `at` gives
+// them for a level, then the fifteen of `last`.
+void ExpectFade(const std::vector<std::vector<DacWrite>>& groups, std::size_t levels,
+                std::uint8_t (*at)(std::uint8_t component, std::size_t level),
+                std::uint8_t (*last)(std::uint8_t component)) {
+  ASSERT_EQ(groups.size(), levels + 1) << "one pause a level";
   std::size_t writes = 0;
   for (const auto& group : groups) writes += group.size();
-  EXPECT_EQ(writes, 330u);
-  for (std::size_t level = 1; level <= 21; ++level) {
-    ASSERT_EQ(groups[level - 1].size(), 15u) << "level " << level;
+  EXPECT_EQ(writes, 15 * (levels + 1));
+  for (std::size_t group = 0; group <= levels; ++group) {
+    ASSERT_EQ(groups[group].size(), 15u) << "after pause " << group;
     for (std::size_t c = 1; c <= 15; ++c) {
-      const palette::Rgb6 target = palette::TargetPalette.colour[c];
-      const auto at = [&](std::uint8_t v) { return static_cast<std::uint8_t>(v / 20 * level); };
-      EXPECT_EQ(groups[level - 1][c - 1], (DacWrite{palette::PaletteMap[c], at(target.red),
-                                                    at(target.green), at(target.blue)}))
-          << "level " << level << " colour " << c;
+      const auto& rest = AtRest[c];
+      const auto value = [&](std::uint8_t component) {
+        return group < levels ? at(component, group + 1) : last(component);
+      };
+      EXPECT_EQ(groups[group][c - 1],
+                (DacWrite{Register[c], value(rest[0]), value(rest[1]), value(rest[2])}))
+          << "after pause " << group << ", colour " << c;
     }
   }
-  for (std::size_t c = 1; c <= 15; ++c) {
-    const palette::Rgb6 target = palette::TargetPalette.colour[c];
-    EXPECT_EQ(groups[21][c - 1],
-              (DacWrite{palette::PaletteMap[c], target.red, target.green, target.blue}));
-  }
+}
+
+TEST(FadeIn, WritesTwentyOneLevelsThenTheExactColours) {
+  ExpectFade(
+      FadeTrace(palette::FadeIn), 21,
+      [](std::uint8_t component, std::size_t level) {
+        return static_cast<std::uint8_t>(StepOf(component) * level);
+      },
+      [](std::uint8_t component) { return component; });
 }
 
 TEST(FadeIn, LastPauseOvershootsBeforeTheExactWrites) {
@@ -74,12 +114,12 @@ TEST(FadeIn, LastPauseOvershootsBeforeTheExactWrites) {
 }
 
 TEST(FadeOut, WritesTwentyLevelsThenBlack) {
-  const auto groups = FadeTrace(palette::FadeOut);
-  ASSERT_EQ(groups.size(), 21u);  // 20 pauses
-  std::size_t writes = 0;
-  for (const auto& group : groups) writes += group.size();
-  EXPECT_EQ(writes, 315u);
-  for (const DacWrite& w : groups[20]) EXPECT_EQ(w, (DacWrite{w.index, 0, 0, 0}));
+  ExpectFade(
+      FadeTrace(palette::FadeOut), 20,
+      [](std::uint8_t component, std::size_t level) {
+        return static_cast<std::uint8_t>(component - StepOf(component) * level);
+      },
+      [](std::uint8_t) { return std::uint8_t{0}; });
 }
 
 // The two colours traced through both fades: text colour 1 (register 1) and 8 (register 56).

@@ -25,8 +25,8 @@ GlowRun RunGlowWith(std::vector<std::uint16_t> typedAhead, std::uint64_t escFram
     if (pause == escFrame) m.TypeKey(scenario::Esc);
   });
   machine.SetTimeLimit(machine.CycleAtSeconds(60));
-  static palette::TextPalette glowAfter;
-  scenario::RunSteps(machine, [] {
+  palette::TextPalette glowAfter{};
+  scenario::RunSteps(machine, [&glowAfter] {
     palette::RunGlow();
     glowAfter = palette::GlowPalette;
   });

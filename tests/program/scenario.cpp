@@ -48,7 +48,7 @@ Outcome Run(const Start& start) {
   return outcome;
 }
 
-std::optional<std::uint8_t> RunSteps(Machine& machine, void (*steps)()) {
+std::optional<std::uint8_t> RunSteps(Machine& machine, const std::function<void()>& steps) {
   machine.SetTracing(true);
   const pc::emulated::MachineBinding binding(machine);
   player::IntroProgram.loadData();

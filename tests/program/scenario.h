@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,7 +63,8 @@ Outcome Run(const Start& start);
 
 // Runs `steps` of the program on `machine`, traced, with the program's data freshly loaded, as a
 // test harness around part of the program. Gives the exit status if the steps ended the process.
-std::optional<std::uint8_t> RunSteps(pc::emulated::Machine& machine, void (*steps)());
+std::optional<std::uint8_t> RunSteps(pc::emulated::Machine& machine,
+                                     const std::function<void()>& steps);
 
 // Prepares `machine` as `start` describes, before the program runs, and traces it.
 void Prepare(pc::emulated::Machine& machine, const Start& start);

@@ -161,16 +161,14 @@ TEST(SetTextForeground, KeepsTheBackgroundAndSetsBlinkFromSixteenUp) {
     std::uint8_t colour;
     std::uint8_t after;
   };
-  static Case current;
   for (const Case c : {Case{0x07, 1, 0x01}, Case{0x17, 1, 0x11}, Case{0x70, 0x1F, 0xFF},
                        Case{0x4E, 0x23, 0xC3}, Case{0x07, 16, 0x80}}) {
     Machine machine;
     machine.memory().Write(0xB800, 1, c.before);
-    current = c;
-    static std::uint8_t result;
-    scenario::RunSteps(machine, [] {
+    std::uint8_t result = 0;
+    scenario::RunSteps(machine, [&] {
       display::StartConsole();
-      display::SetTextForeground(current.colour);
+      display::SetTextForeground(c.colour);
       result = display::TextAttribute();
     });
     EXPECT_EQ(result, c.after) << std::hex << int(c.before) << " colour " << int(c.colour);

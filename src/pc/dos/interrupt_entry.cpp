@@ -1,4 +1,4 @@
-// The far address of the interrupt stub of interrupt_stub.S, which calls the one handler.
+// The far address of the interrupt stub (interrupt_stub.cpp), which calls the one handler.
 #include "pc/dos/software_interrupt.h"
 #include "pc/pc.h"
 

@@ -1,5 +1,7 @@
 #include "pc/emulated/vga_dac.h"
 
+#include "pc/emulated/attribute_controller.h"
+
 namespace pc::emulated {
 
 namespace {
@@ -27,9 +29,8 @@ void VgaDac::LoadTextPalette() {
 
 void VgaDac::LoadGraphicsPalette() {
   // The CGA colours as the attribute controller's default places them among the EGA ones.
-  constexpr int CgaInEga[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
   for (int i = 0; i < 16; ++i) {
-    const int e = CgaInEga[i];
+    const int e = DefaultAttributeMap[i];
     registers_[i] = {EgaComponent(e, 2, 5), EgaComponent(e, 1, 4), EgaComponent(e, 0, 3)};
   }
   constexpr std::uint8_t Greys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};

@@ -1,6 +1,7 @@
 // Interrupt 10h and the display state it keeps in the BIOS data area.
 #include <algorithm>
 
+#include "pc/emulated/attribute_controller.h"
 #include "pc/emulated/machine.h"
 
 namespace pc::emulated {
@@ -49,9 +50,7 @@ bool Machine::blinkEnabled() const {
 }
 
 std::uint8_t Machine::TextColourRegister(std::uint8_t colour) {
-  static constexpr std::uint8_t Default[16] = {0,  1,  2,  3,  4,  5,  20, 7,
-                                               56, 57, 58, 59, 60, 61, 62, 63};
-  return Default[colour & 15];
+  return ColourRegister(colour);
 }
 
 std::uint16_t Machine::TextPageSegment() const {

@@ -66,6 +66,9 @@ ColourCode CodeOf(DrawingMode mode, std::uint8_t textColour, const Rgb8& rgb) {
     case DrawingMode::TrueColour:
       break;
   }
+  // Bit 24 keeps every 24-bit code apart from the indices of the other modes (0-255): a writer in
+  // palette mode switches to 24-bit colour for its last frame, and no code of the one may pass for
+  // a code of the other. AppendColour drops the bit.
   return 1u << 24 | static_cast<ColourCode>(rgb.red) << 16 | rgb.green << 8 | rgb.blue;
 }
 

@@ -15,8 +15,6 @@ constexpr int NotedSignals[] = {SIGINT, SIGTERM, SIGWINCH, SIGHUP, SIGTSTP, SIGC
 constexpr int FatalSignals[] = {SIGQUIT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,
                                 SIGTRAP, SIGSYS,  SIGPIPE,   SIGALRM, SIGUSR1, SIGUSR2,
                                 SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
-constexpr int MaxSignal = 65;
-
 volatile sig_atomic_t breaks = 0;  // counted up by the handler only
 sig_atomic_t breaksTaken = 0;
 volatile sig_atomic_t resized = 0;
@@ -53,8 +51,9 @@ void OnNoted(int signal) {
   }
 }
 
-struct sigaction previous[MaxSignal];
-bool installed[MaxSignal];
+// By signal number; NSIG is one more than the highest.
+struct sigaction previous[NSIG];
+bool installed[NSIG];
 
 void OnFatal(int signal) {
   // Only async-signal-safe calls here: write, tcsetattr, sigaction, raise.
@@ -96,7 +95,7 @@ SignalWatch::SignalWatch(int fd, const termios& modes, const std::string& farewe
 }
 
 SignalWatch::~SignalWatch() {
-  for (int signal = 0; signal < MaxSignal; ++signal) {
+  for (int signal = 0; signal < NSIG; ++signal) {
     if (!installed[signal]) continue;
     sigaction(signal, &previous[signal], nullptr);
     installed[signal] = false;

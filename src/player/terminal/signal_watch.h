@@ -19,6 +19,8 @@ struct SignalEvents {
   bool continued = false;
 };
 
+// Only one may exist at a time: a process has one handler per signal, and the handlers keep what
+// they need (the terminal's descriptor and modes, the counts) in process-wide variables.
 class SignalWatch {
  public:
   // `farewell` is written to `fd` and `modes` set on it when a crash ends the process. A signal

@@ -16,7 +16,10 @@ void ClearScreen();
 // Keeps the background bits; foreground := colour mod 16; bit 7 := colour >= 16.
 void SetTextForeground(std::uint8_t colour);
 
-// Writes `text` (NUL-terminated) at the cursor, then a line end. Returns 0 for success.
+// Writes `text` (NUL-terminated) at the cursor, then a line end, and acts on a pending break.
+// Always returns 0: writing to text memory cannot fail. The result stays, and the closing message
+// still tests it after every line, because that test and its report line (AbortProgram) are part
+// of the program's sequence, made for a console whose writes could fail.
 std::uint8_t WriteLine(const char* text);
 
 // Interrupt 10h function 01h.

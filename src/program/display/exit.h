@@ -10,7 +10,8 @@ namespace display {
 constexpr std::uint8_t BreakInterrupt = 0x1B;
 constexpr std::uint8_t BreakExitStatus = 255;
 
-// Saves the vectors the program takes over, so that every exit can put them back.
+// Saves the one vector the program takes over, Ctrl-Break's (interrupt 1Bh), so that every exit
+// can put it back.
 void SaveInterruptVectors();
 
 void SetInterruptVector(std::uint8_t interrupt, pc::FarPointer handler);

@@ -1,6 +1,5 @@
 // The capture as the command line gives it: `intro --capture ...`, run as a process.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -9,9 +8,12 @@
 
 #include "font_fixtures.h"
 #include "player/pixels/capture.h"
+#include "png_reader.h"
 #include "temp_folder.h"
 
 namespace {
+
+using pixel_tests::ReadPng;
 
 struct Ran {
   int status = -1;
@@ -32,20 +34,6 @@ class CaptureCommand : public pixel_tests::TempFolderTest {
     return ran;
   }
 };
-
-// Reads a PNG as RGB; empty when it cannot.
-std::vector<std::uint8_t> ReadPng(const std::string& path, int& width, int& height) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  return pixels;
-}
 
 bool OneLine(const std::string& text) {
   return !text.empty() && text.find('\n') == text.size() - 1;
@@ -84,38 +72,35 @@ TEST_F(CaptureCommand, ShowsTheGlowAtTheMomentAsked) {
   EXPECT_NE(glow, end);
 }
 
-TEST_F(CaptureCommand, RefusesAnUnwritablePathWithOneLineAndNoFile) {
-  for (const char* name : {"missing-folder/run.gif", "missing-folder/shot.png"}) {
-    const Ran ran = Run("--capture " + File(name));
-    EXPECT_EQ(ran.status, 1) << name;
-    EXPECT_TRUE(OneLine(ran.errors)) << ran.errors;
-    EXPECT_NE(ran.errors.find("cannot write"), std::string::npos) << ran.errors;
-  }
-  std::filesystem::create_directory(File("folder.png"));
-  const Ran directory = Run("--capture " + File("folder.png"));
-  EXPECT_EQ(directory.status, 1);
-  EXPECT_TRUE(OneLine(directory.errors)) << directory.errors;
-  EXPECT_EQ(FileCount(), 1);
-}
-
-TEST_F(CaptureCommand, RefusesAMissingOrBrokenFontWithOneLine) {
+// Each refusal is one line on standard error and a status, and leaves no file behind.
+TEST_F(CaptureCommand, RefusesWhatItCannotDoWithOneLineAndNoFile) {
   std::ofstream(File("broken.psf")) << "\x36\x04\x00\x10 too short";
   ASSERT_TRUE(pixel_tests::WriteGzip(File("narrow.psf.gz"),
                                      pixel_tests::MakePsf2(6, 16, 256, pixel_tests::NumberedRow)));
-  for (const char* font : {"missing.psf.gz", "broken.psf", "narrow.psf.gz"}) {
-    const Ran ran = Run("--capture " + File("out.gif") + " --font " + File(font));
-    EXPECT_EQ(ran.status, 1) << font;
-    EXPECT_TRUE(OneLine(ran.errors)) << ran.errors;
-    EXPECT_NE(ran.errors.find(File(font)), std::string::npos) << ran.errors;
+  std::filesystem::create_directory(File("folder.png"));
+  const struct {
+    std::string arguments;
+    int status;
+    std::string mentions;  // in the line
+  } cases[] = {
+      {"--capture " + File("missing-folder/run.gif"), 1, "cannot write"},
+      {"--capture " + File("missing-folder/shot.png"), 1, "cannot write"},
+      {"--capture " + File("folder.png"), 1, File("folder.png")},
+      {"--capture " + File("out.gif") + " --font " + File("missing.psf.gz"), 1,
+       File("missing.psf.gz")},
+      {"--capture " + File("out.gif") + " --font " + File("broken.psf"), 1, File("broken.psf")},
+      {"--capture " + File("out.png") + " --font " + File("narrow.psf.gz"), 1,
+       File("narrow.psf.gz")},
+      {"--capture " + File("run.gif") + " --at 2", 2, "--at"},
+  };
+  const int files = FileCount();
+  for (const auto& c : cases) {
+    const Ran ran = Run(c.arguments);
+    EXPECT_EQ(ran.status, c.status) << c.arguments;
+    EXPECT_TRUE(OneLine(ran.errors)) << c.arguments << ": " << ran.errors;
+    EXPECT_NE(ran.errors.find(c.mentions), std::string::npos) << c.arguments << ": " << ran.errors;
+    EXPECT_EQ(FileCount(), files) << c.arguments;
   }
-  EXPECT_FALSE(std::filesystem::exists(File("out.gif")));
-}
-
-TEST_F(CaptureCommand, RefusesAMomentForAGif) {
-  const Ran ran = Run("--capture " + File("run.gif") + " --at 2");
-  EXPECT_EQ(ran.status, 2);
-  EXPECT_TRUE(OneLine(ran.errors)) << ran.errors;
-  EXPECT_EQ(FileCount(), 0);
 }
 
 TEST_F(CaptureCommand, TakesAnotherFontWhenAsked) {

@@ -26,29 +26,38 @@ TEST(DisplaySnapshot, TakesBit7AsBlinkOrBrightBackgroundAsTheAdapterIsSet) {
   EXPECT_EQ(TakeSnapshot(machine).At(2, 5), (ShownCell{'X', 14, 9, false}));
 }
 
-TEST(DisplaySnapshot, TakesTextColoursFromTheDefaultAttributePalettesRegisters) {
-  Machine machine;
-  machine.SetVideoMode(3);
-  machine.dac().SetRegister(6, DacColour{1, 1, 1});
-  machine.dac().SetRegister(20, DacColour{40, 20, 5});
-  machine.dac().SetRegister(8, DacColour{2, 2, 2});
-  machine.dac().SetRegister(56, DacColour{20, 20, 20});
-  machine.dac().SetRegister(63, DacColour{60, 60, 60});
-  const auto snapshot = TakeSnapshot(machine);
-  EXPECT_EQ(snapshot.colours[6], (DacColour{40, 20, 5}));
-  EXPECT_EQ(snapshot.colours[8], (DacColour{20, 20, 20}));
-  EXPECT_EQ(snapshot.colours[15], (DacColour{60, 60, 60}));
+// Every DAC register holds a colour of its own, so a text colour taken from any register but the
+// attribute controller's shows.
+TEST(DisplaySnapshot, ColoursComeFromTheDacThroughTheAttributeController) {
+  const std::uint8_t registerOf[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  const auto colourIn = [](int index) {
+    return DacColour{static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(63 - index),
+                     static_cast<std::uint8_t>(index / 2)};
+  };
+  for (const std::uint8_t mode : {1, 3}) {
+    Machine machine;
+    machine.SetVideoMode(mode);
+    for (int index = 0; index < 64; ++index) {
+      machine.dac().SetRegister(static_cast<std::uint8_t>(index), colourIn(index));
+    }
+    const DisplaySnapshot snapshot = TakeSnapshot(machine);
+    for (int colour = 0; colour < 16; ++colour) {
+      EXPECT_EQ(snapshot.colours[colour], colourIn(registerOf[colour]))
+          << "mode " << int{mode} << ", text colour " << colour;
+    }
+  }
 }
 
-TEST(DisplaySnapshot, ColoursComeFromTheDacThroughTheAttributeController) {
-  Machine machine;
-  machine.dac().SetRegister(20, {63, 21, 0});  // text colour 6 shows register 20
-  machine.dac().SetRegister(57, {5, 42, 1});   // text colour 9 shows register 57
-  const DisplaySnapshot snapshot = TakeSnapshot(machine);
-  EXPECT_EQ(WidenDacColour(snapshot.colours[6]), (Rgb8{255, 85, 0}));
-  EXPECT_EQ(WidenDacColour(snapshot.colours[9]), (Rgb8{20, 170, 4}));
-  EXPECT_EQ(WidenDacColour(snapshot.colours[0]), (Rgb8{0, 0, 0}));
-  EXPECT_EQ(WidenDacValue(0xFF), 255) << "only the DAC's six bits count";
+TEST(DisplaySnapshot, WidensEachSixBitComponentToEightBits) {
+  const struct {
+    std::uint8_t dac;
+    std::uint8_t widened;
+  } cases[] = {{0, 0},    {1, 4},    {5, 20},   {21, 85},
+               {42, 170}, {62, 251}, {63, 255}, {0xFF, 255}};  // only the DAC's six bits count
+  for (const auto& c : cases) {
+    EXPECT_EQ(WidenDacValue(c.dac), c.widened) << int{c.dac};
+    EXPECT_EQ(WidenDacColour(DacColour{c.dac, 0, c.dac}), (Rgb8{c.widened, 0, c.widened}));
+  }
 }
 
 TEST(DisplaySnapshot, TheModeDecidesTheSizeAndTheCursorIsTheBiosOne) {

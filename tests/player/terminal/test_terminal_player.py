@@ -160,37 +160,28 @@ class BreakAndSignalsTest(PlayerTestCase):
         run.signal(number)
         return Finished(run)
 
-    def test_sigint_during_the_glow_is_ctrl_break(self):
-        finished = self.interrupted(signal.SIGINT, ["--colors", "truecolor"])
-        self.assertEqual(finished.status, 255)
-        self.assertModesRestored(finished)
-        screen = finished.run.screen
-        self.assertEqual(screen.buffer[0][0].data + screen.buffer[0][1].data, "^C")
-        self.assertEqual((screen.cursor.y, screen.cursor.x), (1, 0))
-        self.assertFalse(screen.cursor.hidden, "the terminal's cursor comes back")
-
-    def test_sigterm_is_ctrl_break_too(self):
-        finished = self.interrupted(signal.SIGTERM, ["--colors", "256"])
-        self.assertEqual(finished.status, 255)
-        self.assertModesRestored(finished)
-        self.assertEqual(finished.run.row_text(0, 0, 2), "^C")
-
-    def test_sighup_restores_and_ends_by_the_signal(self):
-        finished = self.interrupted(signal.SIGHUP, ["--colors", "palette"])
-        self.assertEqual(finished.status, -signal.SIGHUP)
-        self.assertModesRestored(finished)
-        self.assertFalse(finished.run.screen.cursor.hidden)
-        sets, resets = palette_sequences(finished.run.output)
-        self.assertTrue(resets and set(resets[-1]) >= {i for i, _ in sets})
+    def test_sigint_and_sigterm_are_ctrl_break(self):
+        for number, mode in ((signal.SIGINT, "truecolor"), (signal.SIGTERM, "256")):
+            with self.subTest(signal=signal.Signals(number).name, mode=mode):
+                finished = self.interrupted(number, ["--colors", mode])
+                self.assertEqual(finished.status, 255)
+                self.assertModesRestored(finished)
+                screen = finished.run.screen
+                self.assertEqual(finished.run.row_text(0, 0, 2), "^C")
+                self.assertEqual((screen.cursor.y, screen.cursor.x), (1, 0))
+                self.assertFalse(screen.cursor.hidden, "the terminal's cursor comes back")
 
     def test_a_signal_that_ends_the_process_restores_first(self):
-        for number in (signal.SIGQUIT, signal.SIGUSR1, signal.SIGPIPE):
-            finished = self.interrupted(number, ["--colors", "palette"])
-            self.assertEqual(finished.status, -number)
-            self.assertModesRestored(finished)
-            self.assertFalse(finished.run.screen.cursor.hidden)
-            sets, resets = palette_sequences(finished.run.output)
-            self.assertTrue(resets and set(resets[-1]) >= {i for i, _ in sets})
+        # SIGHUP is noted and acted on at the player's next step; the others are caught as they
+        # come. Either way the terminal is given back before the signal ends the process.
+        for number in (signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGPIPE):
+            with self.subTest(signal=signal.Signals(number).name):
+                finished = self.interrupted(number, ["--colors", "palette"])
+                self.assertEqual(finished.status, -number)
+                self.assertModesRestored(finished)
+                self.assertFalse(finished.run.screen.cursor.hidden)
+                sets, resets = palette_sequences(finished.run.output)
+                self.assertTrue(resets and set(resets[-1]) >= {i for i, _ in sets})
 
     def test_hang_up_seen_as_a_write_error(self):
         # With SIGHUP ignored, only the failing write tells the player its terminal has gone.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -13,6 +15,19 @@ struct Case {
   PageKey key;
   std::optional<std::uint16_t> word;
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << (c.key.shift ? "Shift+" : "") << (c.key.ctrl ? "Ctrl+" : "") << (c.key.alt ? "Alt+" : "")
+       << c.key.code << " \"" << c.key.key << "\"";
+}
+
+// "ShiftCtrlKeyA_5": the modifiers and the key's place, then the case's number, which keeps two
+// cases of one place (another layout, another character) apart.
+std::string CaseName(const PageKey& key, std::size_t index) {
+  std::string name = std::string(key.shift ? "Shift" : "") + (key.ctrl ? "Ctrl" : "") +
+                     (key.alt ? "Alt" : "") + std::string(key.code.empty() ? "NoCode" : key.code);
+  return name + "_" + std::to_string(index);
+}
 
 class PageKeys : public testing::TestWithParam<Case> {};
 
@@ -53,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         // keys outside the PC layout.
         Case{{"ShiftLeft", "Shift", true}, std::nullopt}, Case{{"KeyE", "\xC3\xA9"}, std::nullopt},
         Case{{"Digit1", "1", false, true}, std::nullopt},
-        Case{{"IntlBackslash", "<"}, std::nullopt}, Case{{"", "Unidentified"}, std::nullopt}));
+        Case{{"IntlBackslash", "<"}, std::nullopt}, Case{{"", "Unidentified"}, std::nullopt}),
+    [](const testing::TestParamInfo<Case>& info) { return CaseName(info.param.key, info.index); });
 
 }  // namespace

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "player/display_snapshot.h"
 #include "player/intro_run.h"
@@ -139,23 +137,16 @@ TEST_F(WindowOnXvfb, PlaysAScriptedRunToItsEnd) {
   EXPECT_EQ(player::PlayInWindow(options), 0);
 }
 
+// SDL keeps its event queue through the player's own SDL_Init, so a quit pushed before the run is
+// the first event the player reads, at its first refresh: the window closed as the run begins.
 TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheRunAsACtrlBreak) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
   player::Options options;
   options.window = true;  // no ESC: only the close can end this run
-  std::atomic<bool> pushed = false;
-  std::thread closer([&] {
-    while (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetWindowFromID(1) == nullptr) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // into the glow
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    pushed = SDL_PushEvent(&quit) == 1;
-  });
-  const int status = player::PlayInWindow(options);
-  closer.join();
-  EXPECT_TRUE(pushed);
-  EXPECT_EQ(status, 255);
+  EXPECT_EQ(player::PlayInWindow(options), 255);
 }
 
 // A failure of the emulated PC in the glow: SDL given back on the way out, and the player built
