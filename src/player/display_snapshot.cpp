@@ -79,8 +79,8 @@ DisplaySnapshot TakeSnapshot(const Machine& machine) {
   if (snapshot.cursorVisible) {
     snapshot.cursorRow = machine.cursorRow();
     snapshot.cursorColumn = machine.cursorColumn();
-    snapshot.cursorStart = machine.cursorShape() >> 8 & 0x1F;
-    snapshot.cursorEnd = machine.cursorShape() & 0x1F;
+    snapshot.cursorStart = machine.cursorStartRegister() & 0x1F;
+    snapshot.cursorEnd = machine.cursorEndRegister() & 0x1F;
   }
   return snapshot;
 }

@@ -46,7 +46,7 @@ struct DisplaySnapshot {
   bool cursorVisible = false;
   int cursorRow = 0;
   int cursorColumn = 0;
-  int cursorStart = 0;  // scan lines within the cell, as the shape gives them
+  int cursorStart = 0;  // scan lines within the cell, as the CRTC has them
   int cursorEnd = 0;
 
   const ShownCell& At(int row, int column) const {

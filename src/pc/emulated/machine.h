@@ -100,7 +100,10 @@ class Machine {
   std::uint8_t textColumns() const;
   std::uint8_t cursorRow() const;
   std::uint8_t cursorColumn() const;
-  std::uint16_t cursorShape() const;
+  std::uint16_t cursorShape() const;  // as the BIOS keeps it and function 03h reports it
+  // The CRTC's cursor registers 0Ah and 0Bh, as the BIOS's cursor emulation programmed them.
+  std::uint8_t cursorStartRegister() const { return crtcCursorStart_; }
+  std::uint8_t cursorEndRegister() const { return crtcCursorEnd_; }
   bool cursorVisible() const;
   bool blinkEnabled() const;
   // The DAC register that text colour 0-15 is shown in: the attribute controller's default.
@@ -152,6 +155,8 @@ class Machine {
   void ScrollUp(std::uint8_t lines, std::uint8_t attribute, std::uint8_t top, std::uint8_t left,
                 std::uint8_t bottom, std::uint8_t right);
   std::uint16_t TextPageSegment() const;
+  // The shape into the BIOS data area, and scaled to the cell into the CRTC.
+  void ProgramCursorShape(std::uint16_t shape);
 
   CpuFigures figures_;
   Memory memory_;
@@ -166,6 +171,8 @@ class Machine {
   std::uint64_t pauses_ = 0;
   std::function<void(char)> outputSink_;
   std::string standardOutput_;
+  std::uint8_t crtcCursorStart_ = 0;
+  std::uint8_t crtcCursorEnd_ = 0;
   bool tracing_ = false;
   Trace trace_;
   std::vector<UnimplementedCall> unimplemented_;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "pc/emulated/attribute_controller.h"
+#include "pc/emulated/cursor_emulation.h"
 #include "pc/emulated/machine.h"
 
 namespace pc::emulated {
@@ -38,11 +39,17 @@ std::uint16_t Machine::cursorShape() const {
 }
 
 bool Machine::cursorVisible() const {
-  const std::uint16_t shape = cursorShape();
-  const std::uint8_t start = HighByte(shape);
-  const std::uint8_t end = LowByte(shape);
+  const std::uint8_t start = crtcCursorStart_;
+  const std::uint8_t end = crtcCursorEnd_;
   // Bit 5 of the start line switches the cursor off; a VGA shows none when start is past end.
   return videoMode().text && (start & 0x20) == 0 && (start & 0x1F) <= (end & 0x1F);
+}
+
+void Machine::ProgramCursorShape(std::uint16_t shape) {
+  memory_.WriteWord(Segment, CursorShape, shape);
+  const CursorRegisters crtc = EmulateCursorShape(shape, memory_.Read(Segment, CharacterHeight));
+  crtcCursorStart_ = crtc.start;
+  crtcCursorEnd_ = crtc.end;
 }
 
 bool Machine::blinkEnabled() const {
@@ -65,11 +72,11 @@ void Machine::SetVideoMode(std::uint8_t number) {
   memory_.WriteWord(Segment, PageBytes, mode->pageBytes);
   memory_.WriteWord(Segment, PageOffset, 0);
   for (std::uint8_t page = 0; page < 8; ++page) memory_.WriteWord(Segment, CursorSlot(page), 0);
-  memory_.WriteWord(Segment, CursorShape, mode->cursorShape);
   memory_.Write(Segment, ActivePage, 0);
   memory_.WriteWord(Segment, CrtcPort, mode->segment == 0xB000 ? 0x3B4 : 0x3D4);
   memory_.Write(Segment, RowsMinusOne, static_cast<std::uint8_t>(mode->rows - 1));
   memory_.Write(Segment, CharacterHeight, mode->characterHeight);
+  ProgramCursorShape(mode->cursorShape);
   const std::uint8_t control = memory_.Read(Segment, ModeControl);
   memory_.Write(Segment, ModeControl, static_cast<std::uint8_t>(control | 0x20));
   if (mode->text) {
@@ -94,7 +101,7 @@ void Machine::SetTextRows(std::uint8_t rows) {
   memory_.Write(Segment, RowsMinusOne, static_cast<std::uint8_t>(rows - 1));
   memory_.Write(Segment, CharacterHeight, 8);
   memory_.WriteWord(Segment, PageBytes, static_cast<std::uint16_t>(rows * textColumns() * 2));
-  memory_.WriteWord(Segment, CursorShape, 0x0607);
+  ProgramCursorShape(0x0607);
 }
 
 void Machine::SetBlinkEnabled(bool blink) {
@@ -108,7 +115,7 @@ void Machine::SetCursorPosition(std::uint8_t row, std::uint8_t column) {
 }
 
 void Machine::SetCursorShape(std::uint16_t shape) {
-  memory_.WriteWord(Segment, CursorShape, shape);
+  ProgramCursorShape(shape);
 }
 
 void Machine::ScrollUp(std::uint8_t lines, std::uint8_t attribute, std::uint8_t top,

@@ -26,6 +26,15 @@ void DrawCell(const ShownCell& cell, const Font& font, int height, std::uint8_t*
   }
 }
 
+// A 40-column mode halves the dot clock: each dot is shown twice, filling the monitor's width.
+IndexedImage DoubleDots(const IndexedImage& image) {
+  IndexedImage doubled = image;
+  doubled.width = 2 * image.width;
+  doubled.pixels.resize(static_cast<std::size_t>(doubled.width) * image.height);
+  for (std::size_t i = 0; i < doubled.pixels.size(); ++i) doubled.pixels[i] = image.pixels[i / 2];
+  return doubled;
+}
+
 }  // namespace
 
 Font FitFontToHeight(const Font& font, int height) {
@@ -81,7 +90,7 @@ IndexedImage RenderText(const DisplaySnapshot& snapshot, const Font& font) {
                   CellWidth, colour);
     }
   }
-  return image;
+  return snapshot.columns == 40 ? DoubleDots(image) : image;
 }
 
 TextRenderer::TextRenderer(Font font) : font_(std::move(font)) {}

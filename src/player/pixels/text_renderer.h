@@ -1,6 +1,6 @@
 // Draws the VGA text mode as its monitor shows it: 9-dot cells of the font's glyphs, the ninth
 // column repeating the eighth for the line-drawing characters C0h-DFh, the cursor over its scan
-// lines.
+// lines; in 40 columns each dot twice, as the halved dot clock shows it.
 #pragma once
 
 #include <map>

@@ -5,16 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "machine_state.h"
+#include "com_run.h"
 
 namespace dosbox_test {
 
-struct DosboxRun {
-  MachineState before;  // after SETUP.COM, as INTRO.COM found it
-  MachineState after;
-  std::uint8_t status = 0;
-  std::string standardOutput;
-};
+using DosboxRun = com_runs::ComRun;
 
 // Runs `program` (INTRO.COM unless named) as INTRO.COM, with `setupArguments` for SETUP.COM;
 // throws std::runtime_error if the run did not finish.

@@ -2,12 +2,15 @@
 // would on a real machine.
 #include <gtest/gtest.h>
 
+#include "pc/emulated/cursor_emulation.h"
 #include "pc/emulated/machine.h"
 
 namespace {
 
 using pc::Registers;
+using pc::emulated::CursorRegisters;
 using pc::emulated::DacColour;
+using pc::emulated::EmulateCursorShape;
 using pc::emulated::Machine;
 
 TEST(VgaDac, HoldsTheEgaColoursAfterAModeSet) {
@@ -212,6 +215,35 @@ TEST(VideoBios, CursorShapeBitFiveHidesTheCursor) {
     EXPECT_EQ(machine.cursorShape(), shape);
     EXPECT_EQ(machine.cursorVisible(), visible) << std::hex << shape;
   }
+}
+
+TEST(VideoBios, MovesAnEightLineCursorShapeToTheCellAndReportsItAsGiven) {
+  const struct {
+    std::uint16_t shape;
+    std::uint8_t cellHeight, start, end;
+  } cases[] = {
+      {0x0506, 16, 12, 13},   // the intro's exit shape: an underline near the cell's bottom
+      {0x0607, 16, 13, 14},   // the mode set's own: as a VGA programs mode 3
+      {0x0607, 14, 11, 12},   // and the 350-line modes
+      {0x0506, 8, 5, 6},      // 8-line cells take the shape as it is
+      {0x0007, 16, 0, 14},    // a block keeps its top
+      {0x2607, 16, 0x26, 7},  // hidden stays hidden
+      {0x0B0C, 16, 11, 12},   // given for the cell already
+      {0x0D0E, 16, 13, 14},
+  };
+  for (const auto& c : cases) {
+    const CursorRegisters crtc = EmulateCursorShape(c.shape, c.cellHeight);
+    EXPECT_EQ(crtc.start, c.start)
+        << std::hex << c.shape << " in " << std::dec << int{c.cellHeight};
+    EXPECT_EQ(crtc.end, c.end) << std::hex << c.shape << " in " << std::dec << int{c.cellHeight};
+  }
+
+  Machine machine;
+  EXPECT_EQ(machine.cursorStartRegister(), 13) << "after the mode set";
+  Call(machine, 0x10, 0x0100, 0x0506);
+  EXPECT_EQ(Call(machine, 0x10, 0x0300).cx, 0x0506);
+  EXPECT_EQ(machine.cursorStartRegister(), 12);
+  EXPECT_EQ(machine.cursorEndRegister(), 13);
 }
 
 TEST(Clock, PausesCostCyclesAndTheScreenIsSampledAtSeventyHertz) {

@@ -90,6 +90,12 @@ TEST(DisplaySnapshot, FollowsTheCursorShapeAndPosition) {
   EXPECT_TRUE(snapshot.cursorVisible);
   EXPECT_EQ(snapshot.cursorRow, 4);
   EXPECT_EQ(snapshot.cursorColumn, 0);
+  // The lines the CRTC shows, not the shape as given: near the bottom of a 16-line cell.
+  EXPECT_EQ(snapshot.cursorStart, 12);
+  EXPECT_EQ(snapshot.cursorEnd, 13);
+  machine.SetTextRows(50);
+  machine.SetCursorShape(0x0506);
+  snapshot = TakeSnapshot(machine);
   EXPECT_EQ(snapshot.cursorStart, 5);
   EXPECT_EQ(snapshot.cursorEnd, 6);
   machine.SetCursorShape(0x2607);

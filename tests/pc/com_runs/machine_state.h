@@ -1,5 +1,5 @@
-// What a machine holds at the end of a run, in one form for DOSBox and the emulated PC: the parts
-// of the display and keyboard the intro changes, and the Ctrl-Break vector.
+// What a machine holds at the end of a run, in one form for DOSBox, QEMU and the emulated PC: the
+// parts of the display and keyboard the intro changes, and the Ctrl-Break vector.
 #pragma once
 
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "pc/emulated/machine.h"
 
-namespace dosbox_test {
+namespace com_runs {
 
 using pc::emulated::DacColour;
 
@@ -20,7 +20,9 @@ struct MachineState {
   std::uint8_t rows = 0;
   std::uint8_t cursorRow = 0;
   std::uint8_t cursorColumn = 0;
-  std::uint16_t cursorShape = 0;
+  std::uint16_t cursorShape = 0;         // as interrupt 10h function 03h reports it
+  std::uint8_t cursorStartRegister = 0;  // CRTC 0Ah and 0Bh: the lines the cursor is shown on
+  std::uint8_t cursorEndRegister = 0;
   pc::FarPointer breakVector;
   std::array<DacColour, 256> dac{};
   std::vector<std::uint8_t> colourText;  // B800:0000 onwards
@@ -38,7 +40,7 @@ MachineState ReadStateFile(const std::filesystem::path& file);
 
 MachineState StateOf(const pc::emulated::Machine& machine);
 
-}  // namespace dosbox_test
+}  // namespace com_runs
 
 namespace pc::emulated {
 std::ostream& operator<<(std::ostream& out, const DacColour& colour);

@@ -5,19 +5,20 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace dosbox_test {
+namespace com_runs {
 
 namespace {
 
 // READBACK.COM's file: "RB1" 0, the BIOS data area, int 10h 03h CX DX, int 10h 0Fh AX BX, the
-// int 1Bh vector, 768 DAC bytes, B800:0000-3FFF.
+// int 1Bh vector, 768 DAC bytes, B800:0000-3FFF, CRTC registers 0Ah and 0Bh.
 constexpr std::size_t BiosDataAt = 4;
 constexpr std::size_t CursorAt = BiosDataAt + 256;
 constexpr std::size_t VectorAt = CursorAt + 8;
 constexpr std::size_t DacAt = VectorAt + 4;
 constexpr std::size_t TextAt = DacAt + 768;
 constexpr std::size_t TextBytes = 0x4000;
-constexpr std::size_t FileBytes = TextAt + TextBytes;
+constexpr std::size_t CrtcAt = TextAt + TextBytes;
+constexpr std::size_t FileBytes = CrtcAt + 2;
 
 constexpr std::uint16_t ColourText = 0xB800;
 
@@ -52,7 +53,9 @@ MachineState ReadStateFile(const std::filesystem::path& file) {
   for (std::size_t i = 0; i < 256; ++i) {
     s.dac[i] = {bytes[DacAt + 3 * i], bytes[DacAt + 3 * i + 1], bytes[DacAt + 3 * i + 2]};
   }
-  s.colourText.assign(bytes.begin() + TextAt, bytes.end());
+  s.colourText.assign(bytes.begin() + TextAt, bytes.begin() + CrtcAt);
+  s.cursorStartRegister = bytes[CrtcAt];
+  s.cursorEndRegister = bytes[CrtcAt + 1];
 
   const std::uint16_t start = biosWord(0x80);
   const std::uint16_t end = biosWord(0x82);
@@ -77,6 +80,8 @@ MachineState StateOf(const pc::emulated::Machine& machine) {
   s.cursorRow = machine.cursorRow();
   s.cursorColumn = machine.cursorColumn();
   s.cursorShape = machine.cursorShape();
+  s.cursorStartRegister = machine.cursorStartRegister();
+  s.cursorEndRegister = machine.cursorEndRegister();
   s.breakVector = machine.InterruptVector(0x1B);
   s.dac = machine.dac().Registers();
   for (std::size_t i = 0; i < TextBytes; ++i) {
@@ -86,7 +91,7 @@ MachineState StateOf(const pc::emulated::Machine& machine) {
   return s;
 }
 
-}  // namespace dosbox_test
+}  // namespace com_runs
 
 namespace pc::emulated {
 

@@ -1,0 +1,40 @@
+// One run of INTRO.COM on another machine (DOSBox, QEMU) through its runner script, and what it
+// left: the runners write the same files to a results folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "machine_state.h"
+
+namespace com_runs {
+
+struct ComRun {
+  MachineState before;  // the start the scenario made, as INTRO.COM found it
+  MachineState after;
+  std::uint8_t status = 0;
+  std::string standardOutput;
+  std::string unknownFunctions;  // DOS functions the machine lacked, one hex AH a line
+};
+
+// `text` quoted for the shell.
+std::string Quoted(const std::string& text);
+
+// Runs `command` with " --out FOLDER" added, FOLDER a fresh temporary folder, and reads BEFORE.BIN,
+// AFTER.BIN, STATUS.TXT, OUT.TXT and (where the runner writes it) UNKNOWN.TXT from it. Throws
+// std::runtime_error if the command fails.
+ComRun RunAndRead(const std::string& command);
+
+// A folder of its own per run, so that runs can go on side by side; removed with everything in it.
+struct TemporaryFolder {
+  std::filesystem::path path;
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+};
+
+std::string ReadAll(const std::filesystem::path& file);
+
+}  // namespace com_runs

@@ -1,0 +1,224 @@
+#include "scenarios.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "pc/emulated/pc_keyboard.h"
+#include "player/intro_program.h"
+#include "program/palette/palette_tables.h"
+
+namespace pc {
+void PrintTo(const FarPointer& p, std::ostream* out) {
+  *out << std::hex << p.segment << ':' << p.offset << std::dec;
+}
+}  // namespace pc
+
+namespace com_runs {
+
+namespace {
+
+using pc::emulated::Machine;
+
+constexpr std::uint16_t LetterB = *pc::emulated::KeyWord(pc::emulated::PcKey::B);
+constexpr std::uint16_t LetterS = *pc::emulated::KeyWord(pc::emulated::PcKey::S);
+constexpr std::uint16_t LetterZ = *pc::emulated::KeyWord(pc::emulated::PcKey::Z);
+
+std::string FirstDifference(const std::vector<std::uint8_t>& other,
+                            const std::vector<std::uint8_t>& emulated, int columns,
+                            const std::string& machine) {
+  if (other.size() != emulated.size()) return "pages of different sizes";
+  for (std::size_t i = 0; i < other.size(); ++i) {
+    if (other[i] == emulated[i]) continue;
+    std::ostringstream out;
+    out << "row " << i / 2 / columns << " column " << i / 2 % columns
+        << (i % 2 == 0 ? " character " : " attribute ") << std::hex << int{other[i]} << " in "
+        << machine << ", " << int{emulated[i]} << " on the emulated PC";
+    return out.str();
+  }
+  return "";
+}
+
+void ExpectSameDisplay(const MachineState& other, const MachineState& emulated) {
+  EXPECT_EQ(other.mode, emulated.mode);
+  EXPECT_EQ(other.columns, emulated.columns);
+  EXPECT_EQ(other.rows, emulated.rows);
+  EXPECT_EQ(other.cursorRow, emulated.cursorRow);
+  EXPECT_EQ(other.cursorColumn, emulated.cursorColumn);
+  EXPECT_EQ(other.cursorShape, emulated.cursorShape);
+  EXPECT_EQ(other.queuedKeys, emulated.queuedKeys);
+}
+
+// A VGA shows no cursor when bit 5 of the start register is set or the start is past the end.
+void ExpectSameCursorLines(const MachineState& other, const MachineState& emulated,
+                           int linesBelow) {
+  auto shown = [](const MachineState& s) {
+    return (s.cursorStartRegister & 0x20) == 0 &&
+           (s.cursorStartRegister & 0x1F) <= (s.cursorEndRegister & 0x1F);
+  };
+  ASSERT_EQ(shown(other), shown(emulated));
+  if (!shown(emulated)) return;
+  EXPECT_EQ(other.cursorStartRegister & 0x1F, (emulated.cursorStartRegister & 0x1F) + linesBelow);
+  EXPECT_EQ(other.cursorEndRegister & 0x1F, (emulated.cursorEndRegister & 0x1F) + linesBelow);
+}
+
+}  // namespace
+
+// Each start names only what differs from the default start.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+const Case Cases[14] = {
+    {"EscTypedAhead", "M3 A07 K011B", {.typedAhead = {scenario::Esc}}},
+    {"EscAfterSomeTicks",
+     "M3 A07 T{glow}K011B",
+     {.deliveries = {{EscPause, false, scenario::Esc}}}},
+    {"LettersAndAnExtendedKeyBeforeEsc",
+     "M3 A07 K1E61 K3062 K48E0 K1C0D K011B",
+     {.typedAhead = {scenario::LetterA, LetterB, scenario::CursorUp, scenario::Enter,
+                     scenario::Esc}}},
+    {"KeysTypedBehindEscStayQueued",
+     "M3 A07 K1E61 K011B K1C0D K48E0 K2C7A",
+     {.typedAhead = {scenario::LetterA, scenario::Esc, scenario::Enter, scenario::CursorUp,
+                     LetterZ}}},
+    {"KeyTypedDuringTheFadeOutStaysQueued",
+     "M3 A07 T{glow}K011B T{fadeOutKey}K1F73",
+     {.deliveries = {{EscPause, false, scenario::Esc}, {EscPause + 3, false, LetterS}}}},
+    {"CtrlBreakDuringTheGlow", "M3 A07 T{glow}B", {.deliveries = {{EscPause, true}}}, false, true},
+    {"CtrlBreakTypedAhead", "M3 A07 B K011B", {.typedAhead = {scenario::Esc}}, true},
+    {"CtrlBreakDuringTheFadeOut",
+     "M3 A07 T{glow}K011B T{fadeOut}B",
+     {.deliveries = {{EscPause, false, scenario::Esc}, {FadeOutPause, true}}}},
+    {"CtrlBreakDuringTheLastFadeIn",
+     "M3 A07 T{glow}K011B T{lastFadeIn}B",
+     {.deliveries = {{EscPause, false, scenario::Esc}, {FinalFadeInPause, true}}}},
+    {"FortyColumnMode",
+     "M1 A1E K011B",
+     {.mode = 1, .attribute = 0x1E, .typedAhead = {scenario::Esc}}},
+    {"FiftyLineMode", "M3 R50 A07 K011B", {.rows = 50, .typedAhead = {scenario::Esc}}},
+    {"FortyThreeLineMode",
+     "M3 R43 A70 K011B",
+     {.rows = 43, .attribute = 0x70, .typedAhead = {scenario::Esc}}},
+    {"GraphicsMode", "M13 K011B", {.mode = 0x13, .typedAhead = {scenario::Esc}}},
+    {"BlinkingAttributeAwayFromTheCorner",
+     "M3 C0A14 A9F K011B",
+     {.attribute = 0x9F, .cursorRow = 10, .cursorColumn = 20, .typedAhead = {scenario::Esc}}},
+};
+#pragma GCC diagnostic pop
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name << ": " << c.setup;
+}
+
+const Case& CaseNamed(const std::string& name) {
+  for (const Case& c : Cases) {
+    if (name == c.name) return c;
+  }
+  throw std::invalid_argument(name);
+}
+
+std::string SetupArguments(const Case& c, const PhaseTicks& ticks) {
+  const std::pair<const char*, int> names[] = {{"{glow}", ticks.glow},
+                                               {"{fadeOutKey}", ticks.fadeOutKey},
+                                               {"{fadeOut}", ticks.fadeOut},
+                                               {"{lastFadeIn}", ticks.lastFadeIn}};
+  std::string text = c.setup;
+  for (const auto& [name, tick] : names) {
+    for (std::size_t at; (at = text.find(name)) != std::string::npos;) {
+      text.replace(at, std::string(name).size(), std::to_string(tick));
+    }
+  }
+  return text;
+}
+
+std::unique_ptr<Machine> PreparedMachine(const Case& c, const scenario::Start& start) {
+  auto machine = std::make_unique<Machine>();
+  scenario::Start prepared = start;
+  if (c.breakBeforeStart) prepared.typedAhead.clear();
+  scenario::Prepare(*machine, prepared);
+  if (c.breakBeforeStart) {
+    machine->PressCtrlBreak();
+    for (std::uint16_t key : start.typedAhead) machine->TypeKey(key);
+  }
+  return machine;
+}
+
+// Blue starts at 40 and moves by 2, red at 20 by 3; each turns back after the frame that passed
+// its bound, and after 1240 frames the two repeat together.
+int GlowFrameShowing(std::uint8_t blue, std::uint8_t red) {
+  int b = 40, r = 20, blueStep = -2, redStep = 3;
+  for (int frame = 1; frame <= 1240; ++frame) {
+    b += blueStep;
+    r += redStep;
+    if (b > 61 || b < 2) blueStep = -blueStep;
+    if (r > 60 || r < 3) redStep = -redStep;
+    if (b == blue && r == red) return frame;
+  }
+  return 0;
+}
+
+void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
+                                         const scenario::Start& emulatedStart,
+                                         const std::string& machine, int cursorLinesBelow) {
+  const std::unique_ptr<Machine> startMachine = PreparedMachine(c, emulatedStart);
+  const MachineState emulatedBefore = StateOf(*startMachine);
+  auto emulated = PreparedMachine(c, emulatedStart);
+  const std::uint8_t emulatedStatus = player::RunIntro(*emulated);
+  const MachineState emulatedAfter = StateOf(*emulated);
+
+  {
+    SCOPED_TRACE("the start the setup made");
+    ExpectSameDisplay(run.before, emulatedBefore);
+    if (c.start.mode <= 3) {
+      const std::size_t cell = 2u * (c.start.cursorRow * run.before.columns + c.start.cursorColumn);
+      EXPECT_EQ(run.before.colourText.at(cell + 1), c.start.attribute);
+    }
+  }
+
+  SCOPED_TRACE("what the run left");
+  EXPECT_EQ(run.status, emulatedStatus);
+  EXPECT_EQ(run.standardOutput, emulated->standardOutput());
+  EXPECT_EQ(run.unknownFunctions, "") << "DOS functions " << machine << " did not have";
+  ExpectSameDisplay(run.after, emulatedAfter);
+  ExpectSameCursorLines(run.after, emulatedAfter, cursorLinesBelow);
+  EXPECT_EQ(
+      FirstDifference(run.after.PageBytes(), emulatedAfter.PageBytes(), run.after.columns, machine),
+      "");
+  EXPECT_EQ(run.after.breakVector, run.before.breakVector);
+  EXPECT_EQ(emulatedAfter.breakVector, emulatedBefore.breakVector);
+
+  for (int colour = 0; colour <= 15; ++colour) {
+    DacColour other = run.after.TextColour(colour);
+    DacColour emu = emulatedAfter.TextColour(colour);
+    if (c.glowFrameLeft && colour == 1) other.blue = emu.blue = 0;
+    if (c.glowFrameLeft && colour == 8) other.red = emu.red = 0;
+    EXPECT_EQ(other, emu) << "text colour " << colour;
+  }
+  // The registers no text colour shows are never written; a stray write would land in one.
+  for (int r = 0; r < 64; ++r) {
+    if (std::count(std::begin(palette::PaletteMap) + 1, std::end(palette::PaletteMap), r) != 0) {
+      continue;
+    }
+    EXPECT_EQ(run.after.dac[r], emulatedAfter.dac[r]) << "DAC register " << r;
+  }
+  if (c.glowFrameLeft) {
+    // Which frame the break hits depends on the machine's speed; it must be one glow frame.
+    const int emulatedFrame =
+        GlowFrameShowing(emulatedAfter.TextColour(1).blue, emulatedAfter.TextColour(8).red);
+    EXPECT_EQ(emulatedFrame, static_cast<int>(EscPause - scenario::FadeInPauses));
+    const int otherFrame =
+        GlowFrameShowing(run.after.TextColour(1).blue, run.after.TextColour(8).red);
+    EXPECT_GT(otherFrame, 0) << "colour 1 " << run.after.TextColour(1) << ", colour 8 "
+                             << run.after.TextColour(8) << " are no glow frame's";
+    std::string property = machine + "_glow_frame";
+    std::transform(property.begin(), property.end(), property.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    testing::Test::RecordProperty(property, otherFrame);
+  }
+}
+
+}  // namespace com_runs

@@ -1,0 +1,79 @@
+// INTRO.IMG booted in QEMU (SeaBIOS, SeaVGABIOS, QEMU's VGA and keyboard controller) against the
+// program on the emulated PC: the DOSBox tests' scenarios, with keys and Ctrl-Breaks typed through
+// the keyboard controller, so that the BIOS's own int 09h handles them; and keys from QEMU's
+// monitor.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qemu_run.h"
+#include "scenarios.h"
+
+namespace qemu_test {
+namespace {
+
+using com_runs::Case;
+
+// With -icount shift=9 every instruction takes 512 ns of virtual time: the fade-in ends at tick
+// 18, glow frames take a little over a tick, the fade-out runs from about tick 26 to 44 after an
+// ESC at 25, and the last fade-in from 44 to 62.
+constexpr com_runs::PhaseTicks QemuTicks = {
+    .glow = 25, .fadeOutKey = 30, .fadeOut = 34, .lastFadeIn = 52};
+
+// SeaVGABIOS has no 350-line text mode: the 43-line start comes out with 50 lines.
+scenario::Start StartOnQemu(const Case& c) {
+  scenario::Start start = c.start;
+  if (start.rows == 43) start.rows = 50;
+  return start;
+}
+
+class IntroImgInQemu : public testing::TestWithParam<Case> {};
+
+TEST_P(IntroImgInQemu, LeavesWhatTheEmulatedPcLeaves) {
+  const Case& c = GetParam();
+  com_runs::ComRun run = RunInQemu(SetupArguments(c, QemuTicks));
+  if (c.start.mode == 0x13) {
+    // SeaVGABIOS keeps no cursor shape in a graphics mode and reports 0000h; the intro's own
+    // mode set gives it one.
+    EXPECT_EQ(run.before.cursorShape, 0);
+    run.before.cursorShape = 0x0607;
+  }
+  ExpectLeavesWhatTheEmulatedPcLeaves(run, c, StartOnQemu(c), "QEMU");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, IntroImgInQemu, testing::ValuesIn(com_runs::Cases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Keys from the monitor come at a host-timed moment, somewhere in the fade-in or the glow: the
+// run must end as the scenario with the key during the glow does.
+struct MonitorCase {
+  const char* key;
+  const char* endsAs;
+};
+
+void PrintTo(const MonitorCase& c, std::ostream* out) {
+  *out << "sendkey " << c.key;
+}
+
+class MonitorKeys : public testing::TestWithParam<MonitorCase> {};
+
+TEST_P(MonitorKeys, EndTheRunAsTheKeyboardDoes) {
+  const Case& c = com_runs::CaseNamed(GetParam().endsAs);
+  const com_runs::ComRun run = RunInQemu("M3 A07", {GetParam().key});
+  ExpectLeavesWhatTheEmulatedPcLeaves(run, c, c.start, "QEMU");
+}
+
+INSTANTIATE_TEST_SUITE_P(Smoke, MonitorKeys,
+                         testing::Values(MonitorCase{"esc", "EscAfterSomeTicks"},
+                                         MonitorCase{"ctrl-pause", "CtrlBreakDuringTheGlow"}),
+                         [](const testing::TestParamInfo<MonitorCase>& info) {
+                           std::string name = info.param.key;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace qemu_test
