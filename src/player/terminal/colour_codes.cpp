@@ -1,7 +1,7 @@
 #include "player/terminal/colour_codes.h"
 
 #include <charconv>
-#include <cstdlib>
+#include <cmath>
 
 namespace player::terminal {
 
@@ -9,17 +9,54 @@ namespace {
 
 constexpr std::uint8_t CubeLevels[6] = {0, 95, 135, 175, 215, 255};
 
-int NearestCubeLevel(std::uint8_t value) {
-  int best = 0;
-  for (int i = 1; i < 6; ++i) {
-    if (std::abs(value - CubeLevels[i]) < std::abs(value - CubeLevels[best])) best = i;
-  }
-  return best;
+// A colour in OKLab: lightness and two opponent axes, in which equal distances look about equally
+// different. Plain red-green-blue distance takes dark blues for greys.
+struct Lab {
+  float lightness, a, b;
+};
+
+float Linear(std::uint8_t component) {
+  const float c = static_cast<float>(component) / 255.0f;
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
 
-int DistanceSquared(const Rgb8& a, int red, int green, int blue) {
-  const int r = a.red - red, g = a.green - green, b = a.blue - blue;
-  return r * r + g * g + b * b;
+Lab ToOklab(int red, int green, int blue) {
+  const float r = Linear(static_cast<std::uint8_t>(red)),
+              g = Linear(static_cast<std::uint8_t>(green)),
+              b = Linear(static_cast<std::uint8_t>(blue));
+  const float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
+  const float m = std::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
+  const float s = std::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
+  return {0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s,
+          1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s,
+          0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s};
+}
+
+float DistanceSquared(const Lab& x, const Lab& y) {
+  const float dl = x.lightness - y.lightness, da = x.a - y.a, db = x.b - y.b;
+  return dl * dl + da * da + db * db;
+}
+
+// The colours of indices 16-255: the 6x6x6 cube, then the grey ramp 8, 18, ... 238.
+struct Table256 {
+  Rgb8 rgb[240];
+  Lab lab[240];
+  Table256() {
+    for (int i = 0; i < 240; ++i) {
+      if (i < 216) {
+        rgb[i] = {CubeLevels[i / 36], CubeLevels[i / 6 % 6], CubeLevels[i % 6]};
+      } else {
+        const auto level = static_cast<std::uint8_t>(8 + 10 * (i - 216));
+        rgb[i] = {level, level, level};
+      }
+      lab[i] = ToOklab(rgb[i].red, rgb[i].green, rgb[i].blue);
+    }
+  }
+};
+
+const Table256& Colours256() {
+  static const Table256 table;
+  return table;
 }
 
 void AppendHexByte(std::string& out, std::uint8_t value) {
@@ -43,18 +80,22 @@ const char* DrawingModeName(DrawingMode mode) {
 }
 
 std::uint8_t Nearest256(Rgb8 colour) {
-  const int r = NearestCubeLevel(colour.red), g = NearestCubeLevel(colour.green),
-            b = NearestCubeLevel(colour.blue);
-  const int cubeDistance = DistanceSquared(colour, CubeLevels[r], CubeLevels[g], CubeLevels[b]);
-  // The grey ramp runs 8, 18, ... 238 in indices 232-255.
-  const int mean = (colour.red + colour.green + colour.blue) / 3;
-  int grey = (mean - 8 + 5) / 10;
-  grey = grey < 0 ? 0 : grey > 23 ? 23 : grey;
-  const int level = 8 + 10 * grey;
-  if (DistanceSquared(colour, level, level, level) < cubeDistance) {
-    return static_cast<std::uint8_t>(232 + grey);
+  const Table256& table = Colours256();
+  const Lab target = ToOklab(colour.red, colour.green, colour.blue);
+  int best = 0;
+  float bestDistance = DistanceSquared(target, table.lab[0]);
+  for (int i = 1; i < 240; ++i) {
+    const float distance = DistanceSquared(target, table.lab[i]);
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
   }
-  return static_cast<std::uint8_t>(16 + 36 * r + 6 * g + b);
+  return static_cast<std::uint8_t>(16 + best);
+}
+
+Rgb8 Colour256(std::uint8_t index) {
+  return index < 16 ? Rgb8{} : Colours256().rgb[index - 16];
 }
 
 ColourCode CodeOf(DrawingMode mode, std::uint8_t textColour, const Rgb8& rgb) {
@@ -111,6 +152,18 @@ void AppendForeground(std::string& out, DrawingMode mode, ColourCode code) {
 
 void AppendBackground(std::string& out, DrawingMode mode, ColourCode code) {
   AppendColour(out, mode, code, 40, 100, "48");
+}
+
+void AppendPaletteReset(std::string& out, int index) {
+  out += "\x1b]104;";
+  AppendNumber(out, static_cast<unsigned>(index));
+  out.push_back('\a');
+}
+
+std::string PaletteResetAll() {
+  std::string out;
+  for (int k = 0; k < 16; ++k) AppendPaletteReset(out, k);
+  return out;
 }
 
 void AppendPaletteEntry(std::string& out, int index, const Rgb8& colour) {

@@ -16,8 +16,11 @@ enum class DrawingMode {
 
 const char* DrawingModeName(DrawingMode mode);
 
-// The 256-colour index (16-255, never the user's 0-15) nearest to `colour`.
+// The 256-colour index (16-255, never the user's 0-15) that looks nearest to `colour`.
 std::uint8_t Nearest256(Rgb8 colour);
+
+// The colour of index 16-255 as xterm defines it; black for 0-15, which are the user's own.
+Rgb8 Colour256(std::uint8_t index);
 
 // One colour as the mode names it: the text colour in palette mode, the index in 256-colour
 // mode, 24-bit red-green-blue otherwise.
@@ -29,6 +32,13 @@ void AppendNumber(std::string& out, unsigned value);
 // The parameters of a select-graphic-rendition sequence that set the foreground or background.
 void AppendForeground(std::string& out, DrawingMode mode, ColourCode code);
 void AppendBackground(std::string& out, DrawingMode mode, ColourCode code);
+
+// OSC 104 for one index: the terminal's own colour comes back. One index a sequence, since some
+// terminals reset only part of a list.
+void AppendPaletteReset(std::string& out, int index);
+
+// OSC 104 for each of indices 0-15.
+std::string PaletteResetAll();
 
 // OSC 4: palette index `index` becomes `colour`.
 void AppendPaletteEntry(std::string& out, int index, const Rgb8& colour);

@@ -15,19 +15,66 @@ std::string Variable(const char* name) {
   return value != nullptr ? value : "";
 }
 
-// Terminals known to repaint cells at once when a palette entry is redefined (OSC 4). A terminal
-// that merely answers a palette query is not on this list: some answer and show nothing new.
-bool ReplyNamesPaletteTerminal(std::string_view reply) {
-  for (std::string_view name : {"XTerm(", "kitty(", "foot(", "WezTerm ", "iTerm2 "}) {
-    if (StartsWith(reply, name)) return true;
+// The terminals told apart, by their XTVERSION reply or their own variables.
+enum class Terminal { Unknown, XTerm, Vte, Kitty, Konsole, Alacritty, Foot, WezTerm, ITerm2 };
+
+Terminal FromReply(std::string_view reply) {
+  const struct {
+    std::string_view start;
+    Terminal terminal;
+  } replies[] = {{"XTerm(", Terminal::XTerm},     {"kitty(", Terminal::Kitty},
+                 {"Konsole ", Terminal::Konsole}, {"foot(", Terminal::Foot},
+                 {"WezTerm ", Terminal::WezTerm}, {"iTerm2 ", Terminal::ITerm2}};
+  for (const auto& known : replies) {
+    if (StartsWith(reply, known.start)) return known.terminal;
   }
-  return false;
+  return Terminal::Unknown;
 }
 
-bool EnvironmentNamesPaletteTerminal(const TerminalEnvironment& environment) {
-  return environment.xtermVersion || environment.vteVersion || environment.kitty ||
-         environment.term == "xterm-kitty" || StartsWith(environment.term, "foot") ||
-         environment.termProgram == "WezTerm" || environment.termProgram == "iTerm.app";
+// A terminal started from another's shell inherits that one's variables too: when they name more
+// than one terminal, they name none.
+Terminal FromEnvironment(const TerminalEnvironment& environment) {
+  const struct {
+    bool named;
+    Terminal terminal;
+  } variables[] = {
+      {environment.xtermVersion, Terminal::XTerm},
+      {environment.vteVersion, Terminal::Vte},
+      {environment.kitty || environment.term == "xterm-kitty", Terminal::Kitty},
+      {environment.konsole, Terminal::Konsole},
+      {environment.alacritty || environment.term == "alacritty", Terminal::Alacritty},
+      {StartsWith(environment.term, "foot"), Terminal::Foot},
+      {environment.termProgram == "WezTerm", Terminal::WezTerm},
+      {environment.termProgram == "iTerm.app", Terminal::ITerm2},
+  };
+  Terminal found = Terminal::Unknown;
+  for (const auto& variable : variables) {
+    if (!variable.named) continue;
+    if (found != Terminal::Unknown) return Terminal::Unknown;
+    found = variable.terminal;
+  }
+  return found;
+}
+
+// The exact mode each terminal spends least on, terminal and X server together (the README's
+// table): palette mode where redefining a palette entry repaints at once and costs no more than
+// 24-bit colour, for it sends a hundredth of the bytes. Foot, WezTerm and iTerm2 were not
+// measured; they repaint at once.
+DrawingMode CheapestExactMode(Terminal terminal) {
+  switch (terminal) {
+    case Terminal::Vte:  // the two cost the same, within the spread of the runs
+    case Terminal::Kitty:
+    case Terminal::Alacritty:
+    case Terminal::Foot:
+    case Terminal::WezTerm:
+    case Terminal::ITerm2:
+      return DrawingMode::Palette;
+    case Terminal::XTerm:
+    case Terminal::Konsole:  // takes no palette changes at all
+    case Terminal::Unknown:
+      break;
+  }
+  return DrawingMode::TrueColour;
 }
 
 // Multiplexers redraw the whole pane on a palette change, when they pass it on at all.
@@ -47,12 +94,14 @@ TerminalEnvironment TerminalEnvironment::FromProcess() {
   environment.xtermVersion = std::getenv("XTERM_VERSION") != nullptr;
   environment.vteVersion = std::getenv("VTE_VERSION") != nullptr;
   environment.kitty = std::getenv("KITTY_WINDOW_ID") != nullptr;
+  environment.konsole = std::getenv("KONSOLE_VERSION") != nullptr;
+  environment.alacritty = std::getenv("ALACRITTY_WINDOW_ID") != nullptr;
   environment.multiplexer = std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr;
   return environment;
 }
 
 bool EnvironmentDecides(const TerminalEnvironment& environment) {
-  return InsideMultiplexer(environment, "") || EnvironmentNamesPaletteTerminal(environment);
+  return InsideMultiplexer(environment, "") || FromEnvironment(environment) != Terminal::Unknown;
 }
 
 DrawingMode ChooseDrawingMode(ColourMode requested, const TerminalEnvironment& environment,
@@ -67,11 +116,14 @@ DrawingMode ChooseDrawingMode(ColourMode requested, const TerminalEnvironment& e
     case ColourMode::Auto:
       break;
   }
-  const bool multiplexer = InsideMultiplexer(environment, versionReply);
-  const bool known =
-      ReplyNamesPaletteTerminal(versionReply) || EnvironmentNamesPaletteTerminal(environment);
-  if (known && !multiplexer) return DrawingMode::Palette;
-  if (environment.colorTerm == "truecolor" || environment.colorTerm == "24bit" || known) {
+  // The variables of the terminal outside a multiplexer live on in its sessions, and say nothing of
+  // what the multiplexer passes on. 256 colours it always does; 24-bit ones screen 4 reads as other
+  // attributes, and tmux passes on only to a terminal it knows takes them.
+  if (InsideMultiplexer(environment, versionReply)) return DrawingMode::Colours256;
+  Terminal terminal = FromReply(versionReply);
+  if (terminal == Terminal::Unknown) terminal = FromEnvironment(environment);
+  if (terminal != Terminal::Unknown) return CheapestExactMode(terminal);
+  if (environment.colorTerm == "truecolor" || environment.colorTerm == "24bit") {
     return DrawingMode::TrueColour;
   }
   return DrawingMode::Colours256;

@@ -17,13 +17,14 @@ struct TerminalEnvironment {
   bool xtermVersion = false;  // XTERM_VERSION set
   bool vteVersion = false;    // VTE_VERSION set
   bool kitty = false;         // KITTY_WINDOW_ID set
+  bool konsole = false;       // KONSOLE_VERSION set
+  bool alacritty = false;     // ALACRITTY_WINDOW_ID set
   bool multiplexer = false;   // TMUX or STY set
 
   static TerminalEnvironment FromProcess();
 };
 
-// Whether the version reply or the environment alone settle the mode, so no question need be
-// asked of the terminal.
+// Whether the environment alone settles the mode, so no question need be asked of the terminal.
 bool EnvironmentDecides(const TerminalEnvironment& environment);
 
 // `versionReply` is the terminal's answer to XTVERSION ("XTerm(390)", "kitty(0.35.2)"), empty if

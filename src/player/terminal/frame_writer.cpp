@@ -39,12 +39,13 @@ void FrameWriter::Invalidate() {
   background_.reset();
 }
 
-FrameWriter::DrawnCell FrameWriter::Resolve(const Colours& colours, const ShownCell& cell) const {
-  DrawnCell drawn{cell.character, CodeOf(mode_, cell.foreground, colours[cell.foreground]),
-                  CodeOf(mode_, cell.background, colours[cell.background])};
+FrameWriter::DrawnCell FrameWriter::Resolve(const Codes& codes, const ShownCell& cell) const {
+  DrawnCell drawn{cell.character, codes[cell.foreground], codes[cell.background]};
   // A colour that no pixel of the glyph shows is given the other one, so that changing it does
-  // not count as a change of the cell.
-  if (ShowsOnlyBackground(cell.character)) drawn.foreground = drawn.background;
+  // not count as a change of the cell. Not while the cursor shows, nor in the last frame: a
+  // terminal draws its cursor in the cell's foreground, as the PC does in the attribute's.
+  if (ShowsOnlyBackground(cell.character) && !exactForegrounds_)
+    drawn.foreground = drawn.background;
   if (ShowsOnlyForeground(cell.character)) drawn.background = drawn.foreground;
   return drawn;
 }
@@ -52,7 +53,9 @@ FrameWriter::DrawnCell FrameWriter::Resolve(const Colours& colours, const ShownC
 bool FrameWriter::Matches(const DrawnCell& cell) const {
   const bool foregroundOk = foreground_ == cell.foreground;
   const bool backgroundOk = background_ == cell.background;
-  if (ShowsOnlyBackground(cell.character)) return backgroundOk && foreground_.has_value();
+  if (ShowsOnlyBackground(cell.character) && !exactForegrounds_) {
+    return backgroundOk && foreground_.has_value();
+  }
   if (ShowsOnlyForeground(cell.character)) return foregroundOk && background_.has_value();
   return foregroundOk && backgroundOk;
 }
@@ -96,7 +99,8 @@ void FrameWriter::MoveTo(int row, int column, std::string& out) {
 
 void FrameWriter::SetColours(const DrawnCell& cell, std::string& out) {
   if (Matches(cell)) return;
-  const bool onlyBackground = ShowsOnlyBackground(cell.character) && foreground_.has_value();
+  const bool onlyBackground =
+      ShowsOnlyBackground(cell.character) && !exactForegrounds_ && foreground_.has_value();
   const bool onlyForeground = ShowsOnlyForeground(cell.character) && background_.has_value();
   const bool setForeground = !onlyBackground && foreground_ != cell.foreground;
   const bool setBackground = !onlyForeground && background_ != cell.background;
@@ -143,7 +147,12 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
   }
 
   Colours colours;
-  for (int k = 0; k < 16; ++k) colours[k] = WidenDacColour(screen.colours[k]);
+  Codes codes;
+  for (int k = 0; k < 16; ++k) {
+    colours[k] = WidenDacColour(screen.colours[k]);
+    codes[k] = CodeOf(mode_, static_cast<std::uint8_t>(k), colours[k]);
+  }
+  exactForegrounds_ = exactForegrounds_ || screen.cursorVisible;
 
   std::string palette;
   if (mode_ == DrawingMode::Palette) {
@@ -160,7 +169,7 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
   const int columns = std::min(screen.columns, terminalColumns_);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
-      const DrawnCell cell = Resolve(colours, screen.At(r, c));
+      const DrawnCell cell = Resolve(codes, screen.At(r, c));
       DrawnCell& shown = drawn_[r * screen.columns + c];
       if (cellsKnown_ && shown == cell) {
         ++statistics_.cellsUnchanged;
@@ -203,6 +212,7 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
 }
 
 void FrameWriter::Finish(const DisplaySnapshot& screen, std::string& out) {
+  exactForegrounds_ = true;
   if (mode_ == DrawingMode::Palette) {
     mode_ = DrawingMode::TrueColour;
     cellsKnown_ = false;  // every cell again, over what is there: no clearing
@@ -217,14 +227,10 @@ void FrameWriter::Finish(const DisplaySnapshot& screen, std::string& out) {
 }
 
 std::string FrameWriter::PaletteReset() const {
-  if (redefined_.none()) return {};
-  std::string out = "\x1b]104";
+  std::string out;
   for (int k = 0; k < 16; ++k) {
-    if (!redefined_.test(k)) continue;
-    out.push_back(';');
-    AppendNumber(out, static_cast<unsigned>(k));
+    if (redefined_.test(k)) AppendPaletteReset(out, k);
   }
-  out.push_back('\a');
   return out;
 }
 

@@ -40,10 +40,11 @@ class FrameWriter {
   void Invalidate();
 
   // The last frame: in palette mode the screen is redrawn in 24-bit colour and every index
-  // redefined is reset, so the picture keeps its colours and the user's palette comes back.
+  // redefined is reset, so the picture keeps its colours and the user's palette comes back; every
+  // cell has its attribute's foreground, for the terminal's cursor over it.
   void Finish(const DisplaySnapshot& screen, std::string& out);
 
-  // OSC 104 for every palette index redefined so far; empty if none.
+  // OSC 104 for every palette index redefined so far, one sequence each; empty if none.
   std::string PaletteReset() const;
 
   DrawingMode mode() const { return mode_; }
@@ -58,8 +59,9 @@ class FrameWriter {
   };
 
   using Colours = std::array<Rgb8, 16>;
+  using Codes = std::array<ColourCode, 16>;
 
-  DrawnCell Resolve(const Colours& colours, const ShownCell& cell) const;
+  DrawnCell Resolve(const Codes& codes, const ShownCell& cell) const;
   void MoveTo(int row, int column, std::string& out);
   void SetColours(const DrawnCell& cell, std::string& out);
   void Put(const DrawnCell& cell, std::string& out);
@@ -78,6 +80,8 @@ class FrameWriter {
   std::array<std::optional<Rgb8>, 16> palette_{};
   std::bitset<16> redefined_;
   std::optional<bool> cursorShown_;
+  // Blanks drawn in their attribute's foreground too, from the first frame with the cursor on.
+  bool exactForegrounds_ = false;
   int row_ = -1;  // the terminal cursor; -1: unknown
   int column_ = -1;
   std::optional<ColourCode> foreground_;

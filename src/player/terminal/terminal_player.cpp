@@ -37,7 +37,7 @@ struct HungUp {};
 std::string EmergencyFarewell(DrawingMode mode) {
   // CAN ends any sequence cut off mid-way.
   std::string farewell = "\x18\x1b[?2026l\x1b[0m";
-  if (mode == DrawingMode::Palette) farewell += "\x1b]104;0;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15\a";
+  if (mode == DrawingMode::Palette) farewell += PaletteResetAll();
   farewell += "\x1b[?25h\x1b[";
   AppendNumber(farewell, NeededRows);
   farewell += "H\r\n";

@@ -20,8 +20,20 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
   vte.vteVersion = true;
   TerminalEnvironment xtermInTmux = xterm;
   xtermInTmux.multiplexer = true;
+  // The variables of the terminal outside screen leak into its session.
+  TerminalEnvironment vteInScreen = env("screen.xterm-256color", "truecolor");
+  vteInScreen.vteVersion = true;
+  vteInScreen.xtermVersion = true;
+  vteInScreen.multiplexer = true;
   TerminalEnvironment wezterm = env("xterm-256color");
   wezterm.termProgram = "WezTerm";
+  TerminalEnvironment konsole = env("xterm-256color", "truecolor");
+  konsole.konsole = true;
+  TerminalEnvironment alacritty = env("xterm-256color", "truecolor");
+  alacritty.alacritty = true;
+  // A terminal started from an xterm's shell keeps XTERM_VERSION beside its own variable.
+  TerminalEnvironment vteFromXterm = vte;
+  vteFromXterm.xtermVersion = true;
 
   const struct {
     const char* name;
@@ -33,18 +45,33 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
       {"forced palette", ColourMode::Palette, env("vt100"), "", DrawingMode::Palette},
       {"forced 256", ColourMode::Colours256, vte, "", DrawingMode::Colours256},
       {"forced 24-bit", ColourMode::TrueColour, env("linux"), "", DrawingMode::TrueColour},
-      {"xterm by its variable", ColourMode::Auto, xterm, "", DrawingMode::Palette},
+      // Each identified terminal in the exact mode it spends least on.
+      {"xterm by its variable", ColourMode::Auto, xterm, "", DrawingMode::TrueColour},
       {"xterm by its reply", ColourMode::Auto, env("xterm-256color"), "XTerm(390)",
-       DrawingMode::Palette},
+       DrawingMode::TrueColour},
       {"kitty by its reply", ColourMode::Auto, env("xterm-256color"), "kitty(0.35.2)",
        DrawingMode::Palette},
       {"kitty by TERM", ColourMode::Auto, env("xterm-kitty"), "", DrawingMode::Palette},
       {"VTE by its variable", ColourMode::Auto, vte, "", DrawingMode::Palette},
-      {"WezTerm by TERM_PROGRAM", ColourMode::Auto, wezterm, "", DrawingMode::Palette},
-      {"known, but inside tmux", ColourMode::Auto, xtermInTmux, "XTerm(390)",
+      {"Konsole by its variable", ColourMode::Auto, konsole, "", DrawingMode::TrueColour},
+      {"Konsole by its reply", ColourMode::Auto, env("xterm-256color"), "Konsole 22.12.3",
        DrawingMode::TrueColour},
+      {"alacritty by its variable", ColourMode::Auto, alacritty, "", DrawingMode::Palette},
+      {"alacritty by TERM", ColourMode::Auto, env("alacritty", "truecolor"), "",
+       DrawingMode::Palette},
+      {"WezTerm by TERM_PROGRAM", ColourMode::Auto, wezterm, "", DrawingMode::Palette},
+      {"two terminals' variables and no reply", ColourMode::Auto, vteFromXterm, "",
+       DrawingMode::TrueColour},
+      {"two terminals' variables and a reply", ColourMode::Auto, vteFromXterm, "kitty(0.26.5)",
+       DrawingMode::Palette},
+      {"known, but inside tmux", ColourMode::Auto, xtermInTmux, "XTerm(390)",
+       DrawingMode::Colours256},
       {"tmux answering for itself", ColourMode::Auto, env("xterm-256color", "truecolor"),
-       "tmux 3.3a", DrawingMode::TrueColour},
+       "tmux 3.3a", DrawingMode::Colours256},
+      {"the outer terminal's variables inside screen", ColourMode::Auto, vteInScreen, "",
+       DrawingMode::Colours256},
+      {"24-bit inside screen when asked for", ColourMode::TrueColour, vteInScreen, "",
+       DrawingMode::TrueColour},
       {"screen by TERM", ColourMode::Auto, env("screen-256color"), "", DrawingMode::Colours256},
       {"unknown with COLORTERM", ColourMode::Auto, env("xterm-256color", "truecolor"), "",
        DrawingMode::TrueColour},
@@ -57,6 +84,12 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
   for (const auto& c : cases) {
     EXPECT_EQ(ChooseDrawingMode(c.requested, c.environment, c.reply), c.expected) << c.name;
   }
+  // Only a terminal the variables name alone, or a multiplexer, spares the question.
+  EXPECT_TRUE(EnvironmentDecides(xterm));
+  EXPECT_TRUE(EnvironmentDecides(vteInScreen));
+  EXPECT_TRUE(EnvironmentDecides(env("screen-256color")));
+  EXPECT_FALSE(EnvironmentDecides(vteFromXterm));
+  EXPECT_FALSE(EnvironmentDecides(env("xterm-256color", "truecolor")));
 }
 
 TEST(ParseVersionReplies, PicksTheRepliesOutOfTypedKeys) {

@@ -186,19 +186,74 @@ TEST(FrameWriter, PaletteResetNamesEveryRedefinedIndex) {
   EXPECT_EQ(writer.PaletteReset(), "");
   std::string out;
   writer.Draw(BlankScreen(), out);
-  EXPECT_EQ(writer.PaletteReset(), "\x1b]104;0;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15\a");
+  std::string each;
+  for (int k = 0; k < 16; ++k) each += "\x1b]104;" + std::to_string(k) + "\a";
+  EXPECT_EQ(writer.PaletteReset(), each);
 }
 
-TEST(Nearest256, PicksTheClosestCubeOrGrey) {
+// A terminal draws its block cursor in the cell's foreground: blanks left black on black would
+// hide it where the PC shows it in the attribute's colour.
+TEST(FrameWriter, BlanksHaveTheirAttributesForegroundOnceTheCursorShowsAndAtTheEnd) {
+  for (const DrawingMode mode : Modes) {
+    for (const bool cursorDuringTheRun : {false, true}) {
+      ModelTerminal terminal(80, 25);
+      FrameWriter writer(mode);
+      DisplaySnapshot screen = BlankScreen();
+      for (auto& cell : screen.cells) cell = {' ', 1, 0};
+      screen.cells[5] = {0x00, 9, 0};
+      screen.cells[6] = {0xFF, 14, 2};
+      screen.cursorVisible = false;
+      std::string out;
+      writer.Draw(screen, out);
+      const std::string context = std::string(DrawingModeName(mode)) +
+                                  (cursorDuringTheRun ? ", cursor shown" : ", at the end");
+      ASSERT_FALSE(terminal.Apply(out)) << context;
+      EXPECT_EQ(terminal.At(0, 0).foreground, Expected(mode, screen, 0))
+          << "hidden cursor: " << context;
+      out.clear();
+      screen.cursorVisible = true;
+      const DrawingMode last =
+          mode == DrawingMode::Palette && !cursorDuringTheRun ? DrawingMode::TrueColour : mode;
+      if (cursorDuringTheRun) {
+        writer.Draw(screen, out);
+      } else {
+        writer.Finish(screen, out);
+      }
+      ASSERT_FALSE(terminal.Apply(out)) << context;
+      for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < 80; ++c) {
+          const ShownCell& cell = screen.At(r, c);
+          ASSERT_EQ(terminal.At(r, c).foreground, Expected(last, screen, cell.foreground))
+              << context << " at " << r << "," << c;
+        }
+      }
+    }
+  }
+}
+
+TEST(Nearest256, EveryColourOfTheCubeAndTheGreyRampIsItsOwnNearest) {
+  for (int index = 16; index < 256; ++index) {
+    EXPECT_EQ(Nearest256(Colour256(static_cast<std::uint8_t>(index))), index);
+  }
+}
+
+TEST(Nearest256, PicksTheColourThatLooksClosest) {
   const struct {
     Rgb8 colour;
     int index;
-  } cases[] = {{{0, 0, 0}, 16},      {{255, 255, 255}, 231}, {{255, 0, 0}, 196},
-               {{0, 0, 255}, 21},    {{128, 128, 128}, 244}, {{8, 8, 8}, 232},
-               {{95, 135, 175}, 67}, {{20, 20, 162}, 19},    {{170, 170, 170}, 248}};
+    const char* why;
+  } cases[] = {
+      // The glow's blue at DAC (5, 5, 16), the darkest that any of the 256 shows as a blue; by
+      // red-green-blue distance it was the grey #262626 (235).
+      {{20, 20, 65}, 17, "the glow's darkest blue"},
+      {{20, 20, 162}, 19, "the glow's blue at rest"},
+      {{20, 20, 0}, 233, "the glow's blue at its lowest, a near black"},
+      {{170, 170, 170}, 248, "light grey"},
+      {{128, 128, 128}, 244, "mid grey"},
+      {{95, 135, 175}, 67, "a cube colour exactly"},
+  };
   for (const auto& c : cases) {
-    EXPECT_EQ(Nearest256(c.colour), c.index)
-        << int(c.colour.red) << "," << int(c.colour.green) << "," << int(c.colour.blue);
+    EXPECT_EQ(Nearest256(c.colour), c.index) << c.why;
   }
 }
 

@@ -123,7 +123,10 @@ std::optional<std::string> ModelTerminal::Osc(std::string_view text) {
     return std::nullopt;
   }
   if (text.substr(0, 3) == "104") {
-    for (int index : Numbers(text.substr(4))) palette_[index].clear();
+    // A list of indices is reset only in part by some terminals: one index a sequence.
+    const auto indices = Numbers(text.substr(4));
+    if (indices.size() != 1) return "OSC 104 with other than one index";
+    palette_[indices[0]].clear();
     return std::nullopt;
   }
   return "OSC " + std::string(text);

@@ -72,6 +72,14 @@ class Finished:
 
 
 class PlayerTestCase(unittest.TestCase):
+    def assertPaletteReset(self, output):
+        """Every index redefined is reset after the last redefinition, one index a sequence."""
+        output = bytes(output)
+        sets, _ = palette_sequences(output)
+        _, resets = palette_sequences(output[output.rindex(b"\x1b]4;"):])
+        self.assertTrue(all(len(indices) == 1 for indices in resets), resets)
+        self.assertGreaterEqual({i for indices in resets for i in indices}, {i for i, _ in sets})
+
     def assertModesRestored(self, finished):
         self.assertEqual(finished.modes_after, finished.run.modes_before,
                          "stty -g differs after the run")
@@ -88,6 +96,9 @@ class PlayerTestCase(unittest.TestCase):
                 self.assertEqual(cell.bg, black, "background at %d,%d" % (row, column))
                 if cell.data not in BLANKS:
                     self.assertEqual(cell.fg, blue, "text colour at %d,%d" % (row, column))
+                else:
+                    # A terminal draws its cursor in the cell's foreground, as the PC does.
+                    self.assertNotEqual(cell.fg, black, "blank's colour at %d,%d" % (row, column))
         self.assertEqual((screen.cursor.y, screen.cursor.x), (4, 0))
         self.assertFalse(screen.cursor.hidden)
 
@@ -133,8 +144,8 @@ class PaletteModeTest(PlayerTestCase):
         self.assertModesRestored(finished)
         sets, resets = palette_sequences(finished.run.output)
         self.assertTrue(sets, "palette mode sends OSC 4")
-        self.assertEqual(len(resets), 1)
-        self.assertEqual(set(resets[0]), {index for index, _ in sets})
+        self.assertEqual(sorted(resets), [[index] for index in sorted({i for i, _ in sets})],
+                         "each index redefined is reset once, in a sequence of its own")
         output = bytes(finished.run.output)
         self.assertGreater(output.rindex(b"\x1b]104"), output.rindex(b"\x1b]4;"))
         self.assertClosingMessage(finished.run.screen, "truecolor")
@@ -180,8 +191,7 @@ class BreakAndSignalsTest(PlayerTestCase):
                 self.assertEqual(finished.status, -number)
                 self.assertModesRestored(finished)
                 self.assertFalse(finished.run.screen.cursor.hidden)
-                sets, resets = palette_sequences(finished.run.output)
-                self.assertTrue(resets and set(resets[-1]) >= {i for i, _ in sets})
+                self.assertPaletteReset(finished.run.output)
 
     def test_hang_up_seen_as_a_write_error(self):
         # With SIGHUP ignored, only the failing write tells the player its terminal has gone.
@@ -253,11 +263,9 @@ class FailureTest(PlayerTestCase):
     def test_a_failure_in_the_glow_in_palette_mode(self):
         finished, line = self.failed(["--colors", "palette"], {"INTRO_FAULT_AT_PAUSE": "30"})
         self.assertEqual(line, "intro: internal failure: the emulated PC's pause 30 failed")
-        sets, resets = palette_sequences(finished.run.output)
+        sets, _ = palette_sequences(finished.run.output)
         self.assertTrue(sets, "the glow had begun")
-        self.assertTrue(resets and set(resets[-1]) >= {i for i, _ in sets})
-        output = bytes(finished.run.output)
-        self.assertGreater(output.rindex(b"\x1b]104"), output.rindex(b"\x1b]4;"))
+        self.assertPaletteReset(finished.run.output)
 
     def test_a_failure_that_is_no_standard_exception(self):
         _, line = self.failed(["--colors", "truecolor"],
@@ -358,15 +366,25 @@ class ModeChoiceTest(PlayerTestCase):
         self.assertModesRestored(finished)
         return bytes(finished.run.output)
 
-    def test_identified_terminals_get_palette_mode(self):
-        self.assertIn(b"\x1b]4;", self.output_with({"XTERM_VERSION": "XTerm(390)"}))
-        self.assertIn(b"\x1b]4;", self.output_with({}, version="XTerm(390)"))
+    def test_identified_terminals_get_the_exact_mode_they_spend_least_on(self):
+        self.assertIn(b"\x1b]4;", self.output_with({"KITTY_WINDOW_ID": "1"}))
+        self.assertIn(b"\x1b]4;", self.output_with({}, version="kitty(0.26.5)"))
+        by_reply = self.output_with({}, version="XTerm(379)")
+        self.assertNotIn(b"\x1b]4;", by_reply)
+        self.assertIn(b"\x1b[38;2;", by_reply)
 
     def test_others_get_24_bit_or_256_colours(self):
         inside_tmux = self.output_with({"XTERM_VERSION": "XTerm(390)", "TMUX": "/tmp/t,1,0",
                                         "COLORTERM": "truecolor"})
         self.assertNotIn(b"\x1b]4;", inside_tmux)
-        self.assertIn(b"\x1b[38;2;", inside_tmux)
+        self.assertIn(b"\x1b[38;5;", inside_tmux)
+        # The outer terminal's variables live on inside screen, and must not count there.
+        inside_screen = self.output_with({"XTERM_VERSION": "XTerm(379)", "VTE_VERSION": "7000",
+                                          "COLORTERM": "truecolor", "STY": "1.pts-0.host",
+                                          "TERM": "screen.xterm-256color"})
+        self.assertNotIn(b"\x1b]4;", inside_screen)
+        self.assertNotIn(b"\x1b[38;2;", inside_screen)
+        self.assertIn(b"\x1b[38;5;", inside_screen)
         unknown = self.output_with({})
         self.assertNotIn(b"\x1b]4;", unknown)
         self.assertIn(b"\x1b[38;5;", unknown)

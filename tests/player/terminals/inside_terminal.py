@@ -1,0 +1,78 @@
+"""Runs inside the terminal under test, doing what the matrix case asks over a Unix socket, one
+command a line: draw the calibration marks and swatches, run the player, read a typed line."""
+
+import os
+import shlex
+import socket
+import subprocess
+import sys
+
+# Two 256-colour marks, at the top-left and bottom-right cells, tell the case where the cells are;
+# colours that no terminal's first sixteen have.
+MARK_TOP_LEFT = 208
+MARK_BOTTOM_RIGHT = 39
+SWATCH_ROW = 12  # cells 0-31 of this row: palette entries 0-15, two cells each
+
+
+def tty_write(text):
+    os.write(1, text.encode())
+
+
+def stty():
+    return subprocess.run(["stty", "-g"], capture_output=True, text=True).stdout.strip()
+
+
+def swatches():
+    out = "\x1b[%d;1H" % (SWATCH_ROW + 1)
+    for index in range(16):
+        out += "\x1b[%dm  " % ((40 + index) if index < 8 else (100 + index - 8))
+    return out + "\x1b[0m"
+
+
+def main():
+    connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    connection.connect(sys.argv[1])
+    commands = connection.makefile("r")
+
+    def reply(text):
+        connection.sendall((text + "\n").encode())
+
+    reply("started %s" % os.environ.get("TERM", ""))
+    for line in commands:
+        words = shlex.split(line)
+        if not words:
+            continue
+        if words[0] == "calibrate":
+            tty_write("\x1b[0m\x1b[?25l\x1b[2J\x1b[H\x1b[48;5;%dm \x1b[25;80H\x1b[48;5;%dm \x1b[0m"
+                      % (MARK_TOP_LEFT, MARK_BOTTOM_RIGHT) + swatches())
+            reply("ok")
+        elif words[0] == "clear":
+            tty_write("\x1b[0m\x1b[2J\x1b[H\x1b[?25h")
+            reply("ok")
+        elif words[0] == "swatches":
+            tty_write(swatches())
+            reply("ok")
+        elif words[0] == "move":
+            tty_write("\x1b[%d;%dH" % (int(words[1]) + 1, int(words[2]) + 1))
+            reply("ok")
+        elif words[0] == "run":
+            before = stty()
+            try:
+                player = subprocess.Popen(words[1:])
+            except OSError as failure:
+                reply("failed %s" % failure)
+                continue
+            reply("pid %d" % player.pid)
+            status = player.wait()
+            reply("exit %d %s" % (status, "same" if stty() == before else "changed"))
+        elif words[0] == "read":
+            typed = sys.stdin.readline().rstrip("\n")
+            result = subprocess.run(["sh", "-c", typed], capture_output=True, text=True)
+            reply("ran " + result.stdout.strip())
+        elif words[0] == "quit":
+            reply("bye")
+            return
+
+
+if __name__ == "__main__":
+    main()
