@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the include rule of the three layers on a source tree.
 
-  tools/check_layers.py [SRC]     SRC is the folder holding program/, pc/ and player/ (src/)
+Usage: tools/check_layers.py [SRC]     SRC is the folder holding program/, pc/ and player/ (src/)
 
 Code under program/, and pc/pc.h that it includes, may include only program/ headers, pc/pc.h and
 the standard headers that need no run-time library; code under pc/ may include nothing of player/.
@@ -107,6 +107,9 @@ def check(root):
 
 
 def main(argv):
+    if argv[1:] in (["-h"], ["--help"]):
+        print(__doc__.strip())
+        return 0
     root = pathlib.Path(argv[1]) if len(argv) > 1 else pathlib.Path(__file__).parent.parent / "src"
     if not (root / "program").is_dir() or not (root / "pc").is_dir():
         print("check_layers: %s holds no program/ and pc/ folders" % root, file=sys.stderr)

@@ -1,6 +1,7 @@
 // The host program's command line.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -18,8 +19,9 @@ struct Options {
   bool window = false;
 };
 
-// Parses the command line. On an error or --help, prints to standard error or output and returns
-// the exit status to end with.
-std::optional<int> ParseOptions(int argc, char** argv, Options& options);
+// Parses the command line. On an error, --help or --version, prints one line to `errors` or the
+// text to `out` and returns the exit status to end with.
+std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::FILE* out = stdout,
+                                std::FILE* errors = stderr);
 
 }  // namespace player

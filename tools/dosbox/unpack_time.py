@@ -25,6 +25,9 @@ def milliseconds_per_run(program, snapshot_com, runs):
 
 
 def main():
+    if sys.argv[1:] in (["-h"], ["--help"]):
+        print(__doc__)
+        return 0
     if len(sys.argv) not in (4, 5):
         print(__doc__.splitlines()[-1], file=sys.stderr)
         return 2

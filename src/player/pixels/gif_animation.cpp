@@ -134,14 +134,17 @@ void GifAnimation::Write(const Pending& frame, long delayCentiseconds) {
   Rect rect = first ? Rect{0, 0, image.width, image.height} : ChangedRect(shown_, image);
   // A frame that changes nothing still needs a pixel to carry its delay.
   if (rect.empty()) rect = {0, 0, 1, 1};
-  const std::optional<std::uint8_t> transparent =
-      first ? std::nullopt : FreeIndex(shown_, image, rect);
+  // An index rather than an optional: GCC 12 at -Os takes the optional for uninitialized.
+  int transparent = NO_TRANSPARENT_COLOR;
+  if (!first) {
+    if (const auto free = FreeIndex(shown_, image, rect)) transparent = *free;
+  }
 
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
   control.DelayTime = static_cast<int>(std::min(delayCentiseconds, 65535L));
-  control.TransparentColor = transparent ? *transparent : NO_TRANSPARENT_COLOR;
+  control.TransparentColor = transparent;
   GifByteType extension[4];
   const std::size_t length = EGifGCBToExtension(&control, extension);
   Check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension),
@@ -156,7 +159,9 @@ void GifAnimation::Write(const Pending& frame, long delayCentiseconds) {
     for (int x = 0; x < rect.width; ++x) {
       const int at = rect.left + x;
       const std::uint8_t index = image.pixels[static_cast<std::size_t>(y) * image.width + at] & 15;
-      line[x] = transparent && shown_.At(at, y) == image.At(at, y) ? *transparent : index;
+      line[x] = transparent != NO_TRANSPARENT_COLOR && shown_.At(at, y) == image.At(at, y)
+                    ? static_cast<GifPixelType>(transparent)
+                    : index;
     }
     Check(EGifPutLine(gif_, line.data(), rect.width), "frame");
   }

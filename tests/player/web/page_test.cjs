@@ -3,6 +3,7 @@
 //
 // Environment: INTRO_WEB_DIR (the built page), INTRO_EXPECTED_SCREEN (the native renderer's
 // expected_screen), CHROMIUM (the browser), NODE_PATH (where playwright-core is installed).
+// With INTRO_ONE_FILE_PAGE (intro.html) the page is that one file, opened from disk, not served.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -15,6 +16,7 @@ const { chromium } = require("playwright-core");
 const { servePage } = require("./static_server.cjs");
 
 const pageDir = process.env.INTRO_WEB_DIR;
+const oneFilePage = process.env.INTRO_ONE_FILE_PAGE;
 const expectedScreen = process.env.INTRO_EXPECTED_SCREEN;
 const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
 const { ChromiumFlags } = require("./chromium_flags.cjs");
@@ -30,7 +32,11 @@ before(async () => {
   assert.ok(pageDir && fs.existsSync(path.join(pageDir, "index.html")), "INTRO_WEB_DIR: no page");
   assert.ok(expectedScreen, "INTRO_EXPECTED_SCREEN is not set");
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), "intro-web-"));
-  server = await servePage(pageDir);
+  if (oneFilePage) {
+    assert.ok(fs.existsSync(oneFilePage), `INTRO_ONE_FILE_PAGE: no ${oneFilePage}`);
+  } else {
+    server = await servePage(pageDir);
+  }
   browser = await chromium.launch({ executablePath: browserPath, headless: true, args: ChromiumFlags });
 });
 
@@ -84,7 +90,10 @@ async function openPage(query = "") {
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(`${server.url}/index.html${query}`);
+  const address = oneFilePage
+    ? `${require("node:url").pathToFileURL(oneFilePage)}${query}`
+    : `${server.url}/index.html${query}`;
+  await page.goto(address);
   await page.waitForFunction(() => window.introPage && introPage.framesShown > 0);
   page.errors = errors;
   return page;

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Makes the Debian package of the build tree, has lintian check it, and runs its contents unpacked
+# into an empty root: intro --version, and a PNG capture equal to the build's own.
+# Usage: check_package.sh BUILD_DIR WORK_DIR VERSION
+set -eu
+build=$1 work=$2 version=$3
+rm -rf "$work" && mkdir -p "$work"
+timeout 120 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
+deb=$work/intro_${version}_amd64.deb
+[ -f "$deb" ] || { echo "no package $deb" >&2; ls "$work" >&2; exit 1; }
+
+timeout 300 lintian --fail-on error "$deb" 2>&1 | grep -v "running with root privileges" || true
+timeout 300 lintian --fail-on error "$deb" >/dev/null 2>&1 ||
+  { echo "lintian reports errors" >&2; exit 1; }
+
+dpkg-deb -x "$deb" "$work/root"
+said=$(timeout 10 "$work/root/usr/bin/intro" --version)
+[ "$said" = "intro $version" ] || { echo "unpacked intro --version said: $said" >&2; exit 1; }
+timeout 60 "$work/root/usr/bin/intro" --capture "$work/unpacked.png" --at 0.4
+timeout 60 "$build/src/player/intro" --capture "$work/built.png" --at 0.4
+cmp "$work/unpacked.png" "$work/built.png"
+mandoc -T lint "$work/root/usr/share/man/man6/intro.6.gz"
+
+echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
+echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
