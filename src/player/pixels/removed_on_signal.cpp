@@ -5,6 +5,8 @@
 #include <atomic>
 #include <iterator>
 
+#include "player/chained_handler.h"
+
 namespace player::pixels {
 
 namespace {
@@ -20,30 +22,26 @@ struct sigaction previous[std::size(EndingSignals)];
 bool installed[std::size(EndingSignals)];
 
 void OnEndingSignal(int signal) {
-  // Only async-signal-safe calls here: unlink, sigaction, raise.
+  // Only async-signal-safe calls here: unlink, HandOn.
   for (auto& slot : registered) {
     if (const char* path = slot.load()) unlink(path);
   }
-  // On to the handler found before, or the default action: raised again, the signal is
-  // delivered once this handler returns.
   for (std::size_t i = 0; i < std::size(EndingSignals); ++i) {
-    if (EndingSignals[i] == signal) sigaction(signal, &previous[i], nullptr);
+    if (EndingSignals[i] == signal) HandOn(signal, previous[i]);
   }
-  raise(signal);
+}
+
+sigset_t Ending() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int signal : EndingSignals) sigaddset(&ending, signal);
+  return ending;
 }
 
 void Install() {
+  const sigset_t held = Ending();
   for (std::size_t i = 0; i < std::size(EndingSignals); ++i) {
-    struct sigaction found {};
-    sigaction(EndingSignals[i], nullptr, &found);
-    if (found.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : EndingSignals) sigaddset(&action.sa_mask, signal);
-    action.sa_flags = SA_RESTART;
-    sigaction(EndingSignals[i], &action, &previous[i]);
-    installed[i] = true;
+    installed[i] = InstallOver(EndingSignals[i], OnEndingSignal, held, previous[i]);
   }
 }
 
@@ -57,9 +55,7 @@ void Uninstall() {
 }  // namespace
 
 EndingSignalsHeld::EndingSignalsHeld() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int signal : EndingSignals) sigaddset(&held, signal);
+  const sigset_t held = Ending();
   sigprocmask(SIG_BLOCK, &held, &before_);
 }
 

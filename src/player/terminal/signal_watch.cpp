@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "player/chained_handler.h"
+
 namespace player::terminal {
 
 namespace {
@@ -56,27 +58,18 @@ struct sigaction previous[NSIG];
 bool installed[NSIG];
 
 void OnFatal(int signal) {
-  // Only async-signal-safe calls here: write, tcsetattr, sigaction, raise.
+  // Only async-signal-safe calls here: write, tcsetattr, HandOn.
   if (terminalFd >= 0) {
     [[maybe_unused]] const ssize_t ignored = write(terminalFd, farewellBytes, farewellLength);
     tcsetattr(terminalFd, TCSANOW, &terminalModes);
   }
-  // On to whoever handled it before (a sanitizer's report, say), or its default action: the
-  // signal is raised again and delivered once this handler returns.
-  sigaction(signal, &previous[signal], nullptr);
-  raise(signal);
+  HandOn(signal, previous[signal]);
 }
 
 void Install(int signal, void (*handler)(int)) {
-  struct sigaction old {};
-  sigaction(signal, nullptr, &old);
-  if (old.sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(signal, &action, &previous[signal]);
-  installed[signal] = true;
+  sigset_t none;
+  sigemptyset(&none);
+  installed[signal] = InstallOver(signal, handler, none, previous[signal]);
 }
 
 }  // namespace
