@@ -26,7 +26,7 @@ bool Writable(const std::string& section) {
 
 // "name, N bytes" for every object of `library` in a section the program can write.
 std::vector<std::string> WritableSymbols(const std::string& library) {
-  const std::string command = std::string(INTRO_OBJDUMP) + " -t -C " + library;
+  const std::string command = std::string("timeout 60 ") + INTRO_OBJDUMP + " -t -C " + library;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) return {};
   // 0000000000000000 g     O .data	000000000000000e display::Console

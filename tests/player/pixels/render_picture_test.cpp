@@ -28,8 +28,8 @@ class RenderPictureTool : public pixel_tests::TempFolderTest {
   // Runs the tool on `art` (a header holding TitleArt and TitleAttributes; empty: the program's)
   // and compares its PNG with `shown`, giving the first difference and how many there are.
   std::string Differences(const IndexedImage& shown, const std::string& art = "") {
-    std::string command =
-        std::string(PYTHON) + " " + RENDER_PICTURE + " --png " + File("tool.png") + " 2>&1";
+    std::string command = std::string("timeout 60 ") + PYTHON + " " + RENDER_PICTURE + " --png " +
+                          File("tool.png") + " 2>&1";
     if (!art.empty()) command += " --art " + art;
     const int raw = std::system(command.c_str());
     if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0) return "the tool failed: " + command;

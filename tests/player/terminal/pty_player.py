@@ -53,7 +53,7 @@ class PtyRun:
     def stty(self):
         """The pseudo-terminal's modes as `stty -g` prints them."""
         return subprocess.run(["stty", "-g"], stdin=self.slave, capture_output=True,
-                              check=True, text=True).stdout.strip()
+                              check=True, text=True, timeout=10).stdout.strip()
 
     def _answer(self, data):
         if not self.answer_queries:

@@ -47,7 +47,7 @@ def colour_name(mode, code):
 
 def expected_screen(seconds, esc_after, mode):
     out = subprocess.run([SCREEN_AT, str(seconds), str(esc_after), mode], check=True,
-                         capture_output=True, text=True).stdout
+                         capture_output=True, text=True, timeout=60).stdout
     return json.loads(out)
 
 

@@ -167,7 +167,7 @@ TEST_F(WindowOnXvfb, AFailureOfTheEmulatedPcGivesSdlBackAndEndsWithStatusSeventy
 
   const std::string errors = ::testing::TempDir() + "window_failure_stderr.txt";
   const std::string command =
-      std::string(INTRO_WITH_FAULTY_PC) + " --window </dev/null 2>" + errors;
+      std::string("timeout 60 ") + INTRO_WITH_FAULTY_PC + " --window </dev/null 2>" + errors;
   const int raw = std::system(command.c_str());
   std::ifstream in(errors);
   const std::string message(std::istreambuf_iterator<char>(in), {});

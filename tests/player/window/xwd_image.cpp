@@ -65,7 +65,7 @@ Screenshot ParseXwd(const std::vector<std::uint8_t>& dump) {
 }
 
 Screenshot TakeScreenshot(unsigned long windowId) {
-  const std::string command = "xwd -silent -id " + std::to_string(windowId);
+  const std::string command = "timeout 30 xwd -silent -id " + std::to_string(windowId);
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   Screenshot shot;
   if (!pipe) {
