@@ -76,7 +76,6 @@ INTRO_SDL_FORWARD(const char*, SDL_GetCurrentVideoDriver, (void), ())
 INTRO_SDL_FORWARD(int, SDL_GetDisplayUsableBounds, (int displayIndex, SDL_Rect* rect),
                   (displayIndex, rect))
 INTRO_SDL_FORWARD(const char*, SDL_GetScancodeName, (SDL_Scancode scancode), (scancode))
-INTRO_SDL_FORWARD(SDL_Window*, SDL_GetWindowFromID, (Uint32 id), (id))
 INTRO_SDL_FORWARD(SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo* info),
                   (window, info))
 INTRO_SDL_FORWARD(void, SDL_HideWindow, (SDL_Window * window), (window))
