@@ -1,7 +1,6 @@
 #include "player/pixels/psf_font.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "font_fixtures.h"
 #include "player/pixels/capture.h"
 #include "player/pixels/psf_file.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -127,19 +127,7 @@ TEST(PsfFont, RejectsBrokenFontsWithAReason) {
   }
 }
 
-class FontFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("psf_test_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::string File(const char* name) const { return (folder_ / name).string(); }
-
-  std::filesystem::path folder_;
-};
+class FontFiles : public pixel_tests::TempFolderTest {};
 
 TEST_F(FontFiles, ReadsGzipAndPlainFilesAlike) {
   const auto bytes = MakePsf2(8, 16, 256, NumberedRow, SomeCodes(256));
