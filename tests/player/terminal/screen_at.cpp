@@ -8,8 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "pc/emulated/pc_keyboard.h"
-#include "player/intro_program.h"
+#include "player/intro_run.h"
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/cp437.h"
 #include "player/terminal/screen_updater.h"
@@ -27,8 +26,12 @@ int main(int argc, char** argv) {
   const DrawingMode mode = std::strcmp(argv[3], "256") == 0       ? DrawingMode::Colours256
                            : std::strcmp(argv[3], "palette") == 0 ? DrawingMode::Palette
                                                                   : DrawingMode::TrueColour;
-  pc::emulated::Machine machine;
-  machine.ScheduleKey(machine.CycleAtSeconds(escAfter), pc::emulated::EscapeWord);
+  // Set up as the player sets up its run; the JSON alone goes to standard output.
+  RunSettings settings;
+  settings.escAfterSeconds = escAfter;
+  settings.echoStandardOutput = false;
+  IntroRun run(settings);
+  pc::emulated::Machine& machine = run.machine();
   machine.SetTimeLimit(machine.CycleAtSeconds(seconds));
   ScreenUpdater updater(mode);
   int frames = 0;
@@ -40,7 +43,7 @@ int main(int argc, char** argv) {
   if (updater.Refresh(TakeSnapshot(machine), sink))
     ++frames;  // as the player draws the machine switched on
   try {
-    player::RunIntro(machine);
+    run.Play();
   } catch (const pc::emulated::TimeLimitReached&) {
   }
   const DisplaySnapshot& screen = updater.lastDrawn();
