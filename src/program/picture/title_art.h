@@ -3,7 +3,8 @@
 // cell's attribute, one letter per cell, in the same place:
 //   b 01h blue   g 08h dark grey   w 0Fh white (blanks only)   t 18h grey on blue (the tag)
 //   r 04h red (one blank)
-// Edit both texts together; tools/picture_counts and tests/program/picture check the composition.
+// Edit both texts together; picture_counts (tools/picture_counts.cpp) and tests/program/picture
+// check the composition.
 #pragma once
 
 namespace picture {
