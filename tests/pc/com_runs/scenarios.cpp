@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "pc/emulated/cursor_emulation.h"
 #include "pc/emulated/pc_keyboard.h"
 #include "player/intro_program.h"
 #include "program/palette/palette_tables.h"
@@ -54,12 +55,10 @@ void ExpectSameDisplay(const MachineState& other, const MachineState& emulated) 
   EXPECT_EQ(other.queuedKeys, emulated.queuedKeys);
 }
 
-// A VGA shows no cursor when bit 5 of the start register is set or the start is past the end.
 void ExpectSameCursorLines(const MachineState& other, const MachineState& emulated,
                            int linesBelow) {
   auto shown = [](const MachineState& s) {
-    return (s.cursorStartRegister & 0x20) == 0 &&
-           (s.cursorStartRegister & 0x1F) <= (s.cursorEndRegister & 0x1F);
+    return pc::emulated::CursorShown({s.cursorStartRegister, s.cursorEndRegister});
   };
   ASSERT_EQ(shown(other), shown(emulated));
   if (!shown(emulated)) return;
