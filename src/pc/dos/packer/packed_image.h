@@ -8,7 +8,7 @@
 
 namespace packer {
 
-// The shortest stream this parser finds for `plain` (one byte at least, 64 KB at most).
+// The shortest stream this parser finds for `plain` (one byte at least, FF00h at most: a .COM's room).
 std::vector<std::uint8_t> PackImage(std::span<const std::uint8_t> plain);
 
 }  // namespace packer
