@@ -163,9 +163,8 @@ int GlowFrameShowing(std::uint8_t blue, std::uint8_t red) {
 void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
                                          const scenario::Start& emulatedStart,
                                          const std::string& machine, int cursorLinesBelow) {
-  const std::unique_ptr<Machine> startMachine = PreparedMachine(c, emulatedStart);
-  const MachineState emulatedBefore = StateOf(*startMachine);
-  auto emulated = PreparedMachine(c, emulatedStart);
+  const std::unique_ptr<Machine> emulated = PreparedMachine(c, emulatedStart);
+  const MachineState emulatedBefore = StateOf(*emulated);
   const std::uint8_t emulatedStatus = player::RunIntro(*emulated);
   const MachineState emulatedAfter = StateOf(*emulated);
 
