@@ -9,9 +9,10 @@ timeout 120 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >/dev/nu
 deb=$work/intro_${version}_amd64.deb
 [ -f "$deb" ] || { echo "no package $deb" >&2; ls "$work" >&2; exit 1; }
 
-timeout 300 lintian --fail-on error "$deb" 2>&1 | grep -v "running with root privileges" || true
-timeout 300 lintian --fail-on error "$deb" >/dev/null 2>&1 ||
-  { echo "lintian reports errors" >&2; exit 1; }
+lintian_status=0
+report=$(timeout 300 lintian --fail-on error "$deb" 2>&1) || lintian_status=$?
+[ -z "$report" ] || printf '%s\n' "$report" | grep -v "running with root privileges" || true
+[ $lintian_status = 0 ] || { echo "lintian reports errors" >&2; exit 1; }
 
 dpkg-deb -x "$deb" "$work/root"
 said=$(timeout 10 "$work/root/usr/bin/intro" --version)
