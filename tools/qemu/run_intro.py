@@ -7,8 +7,9 @@ controller at timer ticks, and writes its records to a debug port. The results g
 DOSBox runner's form: BEFORE.BIN and AFTER.BIN (READBACK.COM's files), STATUS.TXT, OUT.TXT (what
 the program wrote to standard output), and UNKNOWN.TXT (int 21h functions the stand-in lacked,
 one hex AH a line). With --screendump, the run stops at the script's F tick (or at the program's
-end) and the screen is dumped there (a PPM), with FROZEN.BIN the state at that moment. With --sendkey, the keys go through
-QEMU's monitor once the program has started (host-timed: only where the moment does not matter).
+end) and the screen is dumped there (a PPM), with FROZEN.BIN the state at that moment. With
+--sendkey, the keys go through QEMU's monitor once the program has started (host-timed: only
+where the moment does not matter).
 
 With --plain-boot DIR there is no script, so the loader runs as on any PC: ESC is typed through
 the monitor once the intro has had time to reach its glow, the screen dumped to DIR/ended.ppm once

@@ -39,10 +39,7 @@ std::uint16_t Machine::cursorShape() const {
 }
 
 bool Machine::cursorVisible() const {
-  const std::uint8_t start = crtcCursorStart_;
-  const std::uint8_t end = crtcCursorEnd_;
-  // Bit 5 of the start line switches the cursor off; a VGA shows none when start is past end.
-  return videoMode().text && (start & 0x20) == 0 && (start & 0x1F) <= (end & 0x1F);
+  return videoMode().text && CursorShown({crtcCursorStart_, crtcCursorEnd_});
 }
 
 void Machine::ProgramCursorShape(std::uint16_t shape) {

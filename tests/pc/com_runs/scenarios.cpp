@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "pc/emulated/cursor_emulation.h"
 #include "pc/emulated/pc_keyboard.h"
 #include "player/intro_program.h"
 #include "program/palette/palette_tables.h"
@@ -54,12 +55,10 @@ void ExpectSameDisplay(const MachineState& other, const MachineState& emulated) 
   EXPECT_EQ(other.queuedKeys, emulated.queuedKeys);
 }
 
-// A VGA shows no cursor when bit 5 of the start register is set or the start is past the end.
 void ExpectSameCursorLines(const MachineState& other, const MachineState& emulated,
                            int linesBelow) {
   auto shown = [](const MachineState& s) {
-    return (s.cursorStartRegister & 0x20) == 0 &&
-           (s.cursorStartRegister & 0x1F) <= (s.cursorEndRegister & 0x1F);
+    return pc::emulated::CursorShown({s.cursorStartRegister, s.cursorEndRegister});
   };
   ASSERT_EQ(shown(other), shown(emulated));
   if (!shown(emulated)) return;
@@ -164,9 +163,8 @@ int GlowFrameShowing(std::uint8_t blue, std::uint8_t red) {
 void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
                                          const scenario::Start& emulatedStart,
                                          const std::string& machine, int cursorLinesBelow) {
-  const std::unique_ptr<Machine> startMachine = PreparedMachine(c, emulatedStart);
-  const MachineState emulatedBefore = StateOf(*startMachine);
-  auto emulated = PreparedMachine(c, emulatedStart);
+  const std::unique_ptr<Machine> emulated = PreparedMachine(c, emulatedStart);
+  const MachineState emulatedBefore = StateOf(*emulated);
   const std::uint8_t emulatedStatus = player::RunIntro(*emulated);
   const MachineState emulatedAfter = StateOf(*emulated);
 

@@ -2,9 +2,8 @@
 // the same way, and what the runs leave must agree.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "dosbox_run.h"
+#include "param_name.h"
 #include "scenarios.h"
 
 namespace dosbox_test {
@@ -29,9 +28,7 @@ TEST_P(IntroComInDosbox, LeavesWhatTheEmulatedPcLeaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, IntroComInDosbox, testing::ValuesIn(com_runs::Cases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.name);
-                         });
+                         com_runs::ParamName());
 
 }  // namespace
 }  // namespace dosbox_test

@@ -2,9 +2,8 @@
 // an 8086 or a 286: one line through DOS, status 1, and nothing else touched.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "dosbox_run.h"
+#include "param_name.h"
 
 namespace dosbox_test {
 namespace {
@@ -38,9 +37,7 @@ TEST_P(IntroComOnAnOldProcessor, SaysSoAndEndsWithStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, IntroComOnAnOldProcessor, testing::ValuesIn(OldProcessors),
-                         [](const testing::TestParamInfo<OldProcessor>& info) {
-                           return std::string(info.param.name);
-                         });
+                         com_runs::ParamName());
 
 }  // namespace
 }  // namespace dosbox_test

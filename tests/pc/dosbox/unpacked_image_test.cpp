@@ -4,10 +4,10 @@
 
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <vector>
 
 #include "dosbox_run.h"
+#include "param_name.h"
 
 namespace dosbox_test {
 namespace {
@@ -46,9 +46,7 @@ TEST_P(PackedProgramInDosbox, UnpacksToThePlainImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, PackedProgramInDosbox, testing::ValuesIn(PackedPrograms),
-                         [](const testing::TestParamInfo<PackedProgram>& info) {
-                           return std::string(info.param.name);
-                         });
+                         com_runs::ParamName());
 
 }  // namespace
 }  // namespace dosbox_test

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "param_name.h"
 #include "qemu_run.h"
 #include "scenarios.h"
 
@@ -43,9 +44,7 @@ TEST_P(IntroImgInQemu, LeavesWhatTheEmulatedPcLeaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, IntroImgInQemu, testing::ValuesIn(com_runs::Cases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.name);
-                         });
+                         com_runs::ParamName());
 
 // Keys from the monitor come at a host-timed moment, somewhere in the fade-in or the glow: the
 // run must end as the scenario with the key during the glow does.

@@ -4,7 +4,7 @@
         bits 16
         org 0x7C00
 
-LOADER_SEGMENT equ 0x0800
+%include "layout.inc"
 
         jmp short start
         nop
@@ -18,7 +18,7 @@ start:
         mov ds, ax
         mov es, ax
         mov ss, ax
-        mov sp, 0x7C00
+        mov sp, LOADER_STACK_TOP
         sti
         cld
         mov [drive], dl

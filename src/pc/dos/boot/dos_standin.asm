@@ -61,18 +61,9 @@ dos_function:
         cmp dl, 0xFF
         je .input
         push ax
-        push bx
-        push es
         mov al, dl
         out STANDARD_OUTPUT_PORT, al
-        mov bx, BIOS_DATA
-        mov es, bx
-        mov bh, [es:ACTIVE_PAGE]
-        mov bl, 0x07
-        mov ah, 0x0E
-        int 0x10
-        pop es
-        pop bx
+        call print_character
         pop ax
         mov al, dl
         iret

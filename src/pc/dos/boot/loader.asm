@@ -106,6 +106,7 @@ print:
 .done:
         ret
 
+; AL at the cursor of the active page, through the BIOS's teletype; keeps BX and ES.
 print_character:
         push bx
         push es

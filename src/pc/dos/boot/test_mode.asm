@@ -5,8 +5,9 @@
 ;   A<hex>  attribute at cursor    K<hex4> a key stored now (int 16h 05h)
 ;   B       Ctrl-Break typed now   T<dec>K<hex4> / T<dec>B  a key / Ctrl-Break typed at that tick
 ; and two of its own: L<dec> the tick at which the run is given up (default 1000), F<dec> the
-; tick at which the machine stops for a screen dump (or the program's end, if that comes first). Keys are typed through the keyboard
-; controller (command D2h, as if from the keyboard), so the BIOS's own int 09h handles them.
+; tick at which the machine stops for a screen dump (or the program's end, if that comes first).
+; Keys are typed through the keyboard controller (command D2h, as if from the keyboard), so the
+; BIOS's own int 09h handles them.
 ; Records go to the debug port at EAh:
 ;   "RB1" 0 + the state READBACK.COM writes, before and after the program;
 ;   "ES1" status (the end); "BF1" AH (an int 21h function the stand-in lacks); "TL1" 0 (the tick

@@ -8,7 +8,8 @@
 
 namespace packer {
 
-// The shortest stream this parser finds for `plain` (one byte at least, 64 KB at most).
+// The shortest stream this parser finds for `plain` (one byte at least, FF00h at most: the room
+// a .COM has).
 std::vector<std::uint8_t> PackImage(std::span<const std::uint8_t> plain);
 
 }  // namespace packer

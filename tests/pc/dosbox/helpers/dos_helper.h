@@ -1,4 +1,5 @@
-// What the DOSBox test helpers share: the command tail, the BIOS data area, a port read, a file.
+// What the DOSBox test helpers share: the command tail and its words, the BIOS data area, a port
+// read, files.
 #pragma once
 
 #include <cstdint>
@@ -63,28 +64,53 @@ inline std::uint16_t Offset(const void* pointer) {
   __builtin_unreachable();
 }
 
-// Creates `name` and writes `count` bytes to it; false if DOS refused either.
-inline bool WriteFile(const char* name, const void* data, std::uint16_t count) {
+// Copies the word at `at` (up to a blank or the end) to `out`, NUL-terminated, and moves `at`
+// past it and the blanks after it. Returns the word's length.
+inline int TakeWord(const char*& at, char* out) {
+  int length = 0;
+  for (; *at != 0 && *at != ' '; ++at) out[length++] = *at;
+  out[length] = 0;
+  while (*at == ' ') ++at;
+  return length;
+}
+
+// Creates `name` for writing: its handle, or 0 if DOS refused.
+inline std::uint16_t CreateFile(const char* name) {
   pc::Registers r;
   r.ax = pc::Word(0x3C, 0);
   r.cx = 0;
   r.ds = pc::dos::ProgramSegment();
   r.dx = Offset(name);
   pc::CallDos(r);
-  if ((r.flags & 1) != 0) return false;
-  const std::uint16_t handle = r.ax;
-  r = {};
+  return (r.flags & 1) != 0 ? 0 : r.ax;
+}
+
+// Writes `count` bytes from segment:offset; false unless DOS wrote them all.
+inline bool WriteFrom(std::uint16_t handle, std::uint16_t segment, std::uint16_t offset,
+                      std::uint16_t count) {
+  pc::Registers r;
   r.ax = pc::Word(0x40, 0);
   r.bx = handle;
   r.cx = count;
-  r.ds = pc::dos::ProgramSegment();
-  r.dx = Offset(data);
+  r.ds = segment;
+  r.dx = offset;
   pc::CallDos(r);
-  const bool written = (r.flags & 1) == 0 && r.ax == count;
-  r = {};
+  return (r.flags & 1) == 0 && r.ax == count;
+}
+
+inline void CloseFile(std::uint16_t handle) {
+  pc::Registers r;
   r.ax = pc::Word(0x3E, 0);
   r.bx = handle;
   pc::CallDos(r);
+}
+
+// Creates `name` and writes `count` bytes to it; false if DOS refused either.
+inline bool WriteFile(const char* name, const void* data, std::uint16_t count) {
+  const std::uint16_t handle = CreateFile(name);
+  if (handle == 0) return false;
+  const bool written = WriteFrom(handle, pc::dos::ProgramSegment(), Offset(data), count);
+  CloseFile(handle);
   return written;
 }
 

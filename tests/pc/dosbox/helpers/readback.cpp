@@ -60,9 +60,7 @@ extern "C" [[noreturn]] void ReadbackMain() {
   s.cursorEndRegister = helper::ReadPort(static_cast<std::uint16_t>(crtc + 1));
 
   char name[128];
-  int length = 0;
-  for (; tail.text[length] != 0 && tail.text[length] != ' '; ++length)
-    name[length] = tail.text[length];
-  name[length] = 0;
+  const char* at = tail.text;
+  const int length = helper::TakeWord(at, name);
   helper::Exit(length > 0 && helper::WriteFile(name, &s, sizeof s) ? 0 : 1);
 }

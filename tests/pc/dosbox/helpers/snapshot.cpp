@@ -134,17 +134,6 @@ std::uint16_t Dos(pc::Registers& r) {
   return (r.flags & 1) != 0 ? 0 : r.ax;
 }
 
-bool WriteFrom(std::uint16_t handle, std::uint16_t segment, std::uint16_t offset,
-               std::uint16_t count) {
-  pc::Registers r;
-  r.ax = pc::Word(0x40, 0);
-  r.bx = handle;
-  r.cx = count;
-  r.ds = segment;
-  r.dx = offset;
-  return Dos(r) == count;
-}
-
 struct [[gnu::packed]] Header {
   char magic[4];
   std::uint32_t ticks;
@@ -161,14 +150,8 @@ extern "C" [[noreturn]] void SnapshotMain() {
   // Arguments: the program, the file, the number of runs.
   const char* at = tail.text;
   char file[128];
-  int length = 0;
-  for (; *at != 0 && *at != ' '; ++at) snapshot_program[length++] = *at;
-  snapshot_program[length] = 0;
-  while (*at == ' ') ++at;
-  int fileLength = 0;
-  for (; *at != 0 && *at != ' '; ++at) file[fileLength++] = *at;
-  file[fileLength] = 0;
-  while (*at == ' ') ++at;
+  const int length = helper::TakeWord(at, snapshot_program);
+  const int fileLength = helper::TakeWord(at, file);
   std::uint16_t runs = 0;
   for (; *at >= '0' && *at <= '9'; ++at) runs = static_cast<std::uint16_t>(runs * 10 + *at - '0');
   if (length == 0 || fileLength == 0 || runs == 0 || runs > 1000) helper::Exit(2);
@@ -220,17 +203,10 @@ extern "C" [[noreturn]] void SnapshotMain() {
   if (!stopped) helper::Exit(4);
 
   Written = {{'S', 'N', '1', 0}, snapshot_stop_ticks - start, runs};
-  r = {};
-  r.ax = pc::Word(0x3C, 0);
-  r.ds = self;
-  r.dx = helper::Offset(file);
-  const std::uint16_t handle = Dos(r);
+  const std::uint16_t handle = helper::CreateFile(file);
   if (handle == 0) helper::Exit(5);
-  const bool written = WriteFrom(handle, self, helper::Offset(&Written), sizeof Written) &&
-                       WriteFrom(handle, snapshot_copy_segment, ImageStart, ImageBytes);
-  r = {};
-  r.ax = pc::Word(0x3E, 0);
-  r.bx = handle;
-  pc::CallDos(r);
+  const bool written = helper::WriteFrom(handle, self, helper::Offset(&Written), sizeof Written) &&
+                       helper::WriteFrom(handle, snapshot_copy_segment, ImageStart, ImageBytes);
+  helper::CloseFile(handle);
   helper::Exit(written ? 0 : 5);
 }
