@@ -2,15 +2,14 @@
 // frame and delay by delay, the pictures given, a screen shown for less than the shortest delay
 // folded into the next and a repeated one left out.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "fuzz_check.h"
 #include "gif_reader.h"
 #include "player/pixels/gif_animation.h"
+#include "temporary_folder.h"
 
 using namespace player::pixels;
 using player::Rgb8;
@@ -18,14 +17,7 @@ using player::Rgb8;
 namespace {
 
 const std::string& GifPath() {
-  static const std::string path = [] {
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "gif_writer_fuzz.XXXXXX").string();
-    fuzz::Check(mkdtemp(folder.data()) != nullptr, "cannot make a temporary folder");
-    static const std::string removed = folder;
-    std::atexit([] { std::filesystem::remove_all(removed); });
-    return folder + "/a.gif";
-  }();
+  static const std::string path = fuzz::TemporaryFolder() + "/a.gif";
   return path;
 }
 

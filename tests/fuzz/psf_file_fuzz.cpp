@@ -1,28 +1,21 @@
 // The PSF reader from files: plain or gzip-compressed, the font read from the file is the one read
 // from its bytes in memory, and a compressed file cut short anywhere is refused.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "fuzz_check.h"
 #include "player/pixels/psf_file.h"
+#include "temporary_folder.h"
 
 using namespace player::pixels;
 
 namespace {
 
 const std::string& FontPath() {
-  static const std::string path = [] {
-    std::string folder = (std::filesystem::temp_directory_path() / "psf_file_fuzz.XXXXXX").string();
-    fuzz::Check(mkdtemp(folder.data()) != nullptr, "cannot make a temporary folder");
-    static const std::string removed = folder;
-    std::atexit([] { std::filesystem::remove_all(removed); });
-    return folder + "/font.psf";
-  }();
+  static const std::string path = fuzz::TemporaryFolder() + "/font.psf";
   return path;
 }
 
