@@ -1,13 +1,12 @@
 #include "xvfb_server.h"
 
+#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 
 namespace window_tests {
 
@@ -26,33 +25,40 @@ XvfbServer::XvfbServer(int width, int height) {
     failure_ = "Xvfb is not installed (Debian package xvfb)";
     return;
   }
-  // A display number of our own, away from any a desktop would use.
-  for (int number = 100 + getpid() % 300; number < 1000; number += 7) {
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-    struct stat existing {};
-    if (stat(socket.c_str(), &existing) == 0 || stat(lock.c_str(), &existing) == 0) continue;
-    display_ = ":" + std::to_string(number);
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    pid_ = fork();
-    if (pid_ == 0) {
-      execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int wait = 0; wait < 100; ++wait) {
-      if (stat(socket.c_str(), &existing) == 0) return;
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    failure_ = "Xvfb did not start on " + display_;
-    if (pid_ > 0) kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+  // Xvfb picks a free display number itself and writes it once it takes connections, so servers
+  // started side by side (other tests, other checkouts) never reach for the same one.
+  int ready[2];
+  if (pipe(ready) != 0) {
+    failure_ = "cannot make a pipe for Xvfb";
     return;
   }
-  failure_ = "no free X display number";
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const std::string readyFd = std::to_string(ready[1]);
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(ready[0]);
+    execlp("Xvfb", "Xvfb", "-displayfd", readyFd.c_str(), "-screen", "0", screen.c_str(),
+           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ready[1]);
+  std::string number;
+  pollfd reply{ready[0], POLLIN, 0};
+  char c = 0;
+  while (pid_ > 0 && poll(&reply, 1, 10'000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') {
+    number.push_back(c);
+  }
+  close(ready[0]);
+  if (c == '\n' && !number.empty()) {
+    display_ = ":" + number;
+    return;
+  }
+  failure_ = "Xvfb did not start within 10 s";
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  pid_ = -1;
 }
 
 XvfbServer::~XvfbServer() {
