@@ -4,20 +4,29 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace player {
 
 enum class ColourMode { Auto, Palette, TrueColour, Colours256 };
 
+// The font captures and the window draw with unless told otherwise.
+extern const char* const DefaultFontPath;
+
 struct Options {
   double speed = 1.0;  // scales the emulated processor's clock
   ColourMode colours = ColourMode::Auto;
-  std::optional<double> escAfterSeconds;  // ESC typed at this emulated time
-  std::string capturePath;                // .png or .gif: capture instead of playing
-  std::optional<double> atSeconds;        // the moment a PNG capture shows
-  std::string fontPath;                   // PSF font for pixels; empty: the system's
+  std::optional<double> escAfterSeconds;   // ESC typed at this emulated time
+  std::string capturePath;                 // .png or .gif: capture instead of playing
+  std::optional<double> atSeconds;         // the moment a PNG capture shows
+  std::string fontPath = DefaultFontPath;  // PSF font for pixels
   bool window = false;
 };
+
+enum class CaptureFormat { Png, Gif };
+
+// What a capture to `path` writes, by its ending; nothing for an ending that is neither.
+std::optional<CaptureFormat> CaptureFormatOf(std::string_view path);
 
 // Parses the command line. On an error, --help or --version, prints one line to `errors` or the
 // text to `out` and returns the exit status to end with.

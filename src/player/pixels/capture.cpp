@@ -9,25 +9,15 @@
 
 namespace player {
 
-namespace {
-
-bool EndsWith(const std::string& text, const std::string& ending) {
-  return text.size() >= ending.size() &&
-         text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
-
-}  // namespace
-
 int Capture(const Options& options) {
   using namespace player::pixels;
   try {
-    const Font font =
-        LoadTextModeFont(options.fontPath.empty() ? DefaultFontPath : options.fontPath);
+    const Font font = LoadTextModeFont(options.fontPath);
     RunSettings settings = SettingsFrom(options);
     settings.escAfterSeconds = options.escAfterSeconds.value_or(DefaultCaptureEscSeconds);
     IntroRun run(settings);
     pc::emulated::Machine& machine = run.machine();
-    if (EndsWith(options.capturePath, ".gif")) {
+    if (CaptureFormatOf(options.capturePath) == CaptureFormat::Gif) {
       return CaptureGif(machine, font, options.capturePath, GifFinalHoldSeconds).status;
     }
     // Find out about an unwritable path before the run, not after it.

@@ -9,7 +9,6 @@
 #include "player/display_snapshot.h"
 #include "player/intro_run.h"
 #include "player/pacing.h"
-#include "player/pixels/capture.h"
 #include "player/pixels/screen_capture.h"
 #include "player/pixels/text_renderer.h"
 #include "player/window/bios_keys.h"
@@ -129,7 +128,7 @@ class SdlVideo {
 
 int PlayInWindow(const Options& options) {
   try {
-    Font font = LoadTextModeFont(options.fontPath.empty() ? DefaultFontPath : options.fontPath);
+    Font font = LoadTextModeFont(options.fontPath);
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!driverChosen && std::getenv("DISPLAY") == nullptr &&
         std::getenv("WAYLAND_DISPLAY") == nullptr) {
