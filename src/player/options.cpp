@@ -17,6 +17,8 @@ template <class... Calls>
 struct Overloaded : Calls... {
   using Calls::operator()...;
 };
+template <class... Calls>
+Overloaded(Calls...) -> Overloaded<Calls...>;
 
 // What the command line gave a row that is read after parsing: a number or a colour mode.
 using Unread = std::vector<std::optional<std::string>>;

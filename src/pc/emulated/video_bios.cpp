@@ -70,7 +70,7 @@ void Machine::SetVideoMode(std::uint8_t number) {
   memory_.WriteWord(Segment, PageOffset, 0);
   for (std::uint8_t page = 0; page < 8; ++page) memory_.WriteWord(Segment, CursorSlot(page), 0);
   memory_.Write(Segment, ActivePage, 0);
-  memory_.WriteWord(Segment, CrtcPort, mode->segment == 0xB000 ? 0x3B4 : 0x3D4);
+  memory_.WriteWord(Segment, CrtcPort, IsMonochrome(*mode) ? 0x3B4 : 0x3D4);
   memory_.Write(Segment, RowsMinusOne, static_cast<std::uint8_t>(mode->rows - 1));
   memory_.Write(Segment, CharacterHeight, mode->characterHeight);
   ProgramCursorShape(mode->cursorShape);

@@ -1,8 +1,9 @@
 #include "program/display/console.h"
 
+#include "pc/pc.h"
 #include "program/display/break.h"
 #include "program/display/console_state.h"
-#include "pc/pc.h"
+#include "program/display/text_pages.h"
 
 namespace display {
 
@@ -10,8 +11,6 @@ namespace {
 
 constexpr std::uint16_t BiosDataSegment = 0x0040;
 constexpr std::uint16_t BiosRowsMinusOne = 0x0084;  // EGA and later
-constexpr std::uint16_t ColourTextSegment = 0xB800;
-constexpr std::uint16_t MonochromeTextSegment = 0xB000;
 constexpr std::uint8_t MonochromeTextMode = 7;
 constexpr std::uint8_t ColourTextMode80 = 3;
 

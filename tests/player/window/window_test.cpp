@@ -16,15 +16,14 @@
 #include "player/window/pixel_window.h"
 #include "player/window/window_player.h"
 #include "x11_window_id.h"
-#include "xvfb_server.h"
-#include "xwd_image.h"
+#include "x_server.h"
 
 namespace {
 
 using namespace player;
 using namespace player::pixels;
 using player::window::PixelWindow;
-using window_tests::XvfbServer;
+using window_tests::XServer;
 
 constexpr int ScreenWidth = 1600;
 constexpr int ScreenHeight = 900;
@@ -32,7 +31,7 @@ constexpr int ScreenHeight = 900;
 class WindowOnXvfb : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    server_ = new XvfbServer(ScreenWidth, ScreenHeight);
+    server_ = new XServer(ScreenWidth, ScreenHeight);
     if (server_->running()) setenv("DISPLAY", server_->display().c_str(), 1);
   }
   static void TearDownTestSuite() {
@@ -46,10 +45,10 @@ class WindowOnXvfb : public ::testing::Test {
     }
   }
 
-  static XvfbServer* server_;
+  static XServer* server_;
 };
 
-XvfbServer* WindowOnXvfb::server_ = nullptr;
+XServer* WindowOnXvfb::server_ = nullptr;
 
 void PutCell(pc::emulated::Machine& machine, int row, int column, std::uint8_t character,
              std::uint8_t attribute) {
@@ -118,7 +117,7 @@ TEST_F(WindowOnXvfb, ShowsTheRenderersPictureScaledDotForDot) {
       window.Show(image);
       SDL_PumpEvents();
       SDL_Delay(50);
-      shot = window_tests::TakeScreenshot(id);
+      shot = window_tests::TakeScreenshot(server_->display(), id);
       wrong = CountWrongPixels(shot, image, 2);
     }
   }
