@@ -18,7 +18,7 @@ int Play(const player::Options& options) {
 #ifdef INTRO_HAVE_PIXELS
     return player::Capture(options);
 #else
-    std::fputs("intro: this build has no capture (it needs libpng-dev and libgif-dev)\n", stderr);
+    std::fputs("intro: this build has no capture (it needs " INTRO_CAPTURE_NEEDS ")\n", stderr);
     return 2;
 #endif
   }
@@ -26,7 +26,7 @@ int Play(const player::Options& options) {
 #ifdef INTRO_HAVE_WINDOW
     return player::PlayInWindow(options);
 #else
-    std::fputs("intro: this build has no window (it needs libsdl2-dev)\n", stderr);
+    std::fputs("intro: this build has no window (it needs " INTRO_WINDOW_NEEDS ")\n", stderr);
     return 2;
 #endif
   }

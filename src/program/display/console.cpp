@@ -106,7 +106,7 @@ void SetTextForeground(std::uint8_t colour) {
   Console.attribute = attribute;
 }
 
-void WriteLineQuietly(const char* text) {
+void WriteLineIgnoringBreak(const char* text) {
   for (; *text != 0; ++text) PutCharacter(*text);
   Console.column = 0;
   LineFeed();
@@ -114,7 +114,7 @@ void WriteLineQuietly(const char* text) {
 }
 
 std::uint8_t WriteLine(const char* text) {
-  WriteLineQuietly(text);
+  WriteLineIgnoringBreak(text);
   ActOnPendingBreak();
   return 0;
 }
@@ -124,10 +124,6 @@ void SetCursorShape(std::uint16_t shape) {
   r.ax = pc::Word(0x01, 0);
   r.cx = shape;
   pc::CallVideoBios(r);
-}
-
-std::uint8_t TextAttribute() {
-  return Console.attribute;
 }
 
 }  // namespace display
