@@ -114,7 +114,6 @@ class Machine {
   std::uint64_t cycle() const { return cycle_; }
   double seconds() const { return static_cast<double>(cycle_) / figures_.clockHz; }
   std::uint64_t CycleAtSeconds(double seconds) const;
-  std::uint64_t refreshCount() const { return refreshes_; }
   // Called at every 70 Hz refresh of emulated time, as a monitor would sample the screen.
   void SetRefreshObserver(std::function<void(Machine&)> observer) {
     refreshObserver_ = std::move(observer);

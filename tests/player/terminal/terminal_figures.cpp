@@ -1,6 +1,7 @@
 // Prints what the terminal player costs: bytes sent per glow frame and per fade level in each
 // drawing mode against a plain full redraw (every cell with its own 24-bit colour sequence), and
-// host processor time per emulated second of glow for emulating, sampling and drawing.
+// host processor time per emulated second of glow for emulating, sampling and drawing; then what
+// the frame writer counted over the whole run.
 //
 //   terminal_figures [GLOW_SECONDS]
 #include <time.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/emulated/pc_keyboard.h"
@@ -68,7 +70,7 @@ struct Figures {
   double fadeOutBytesPerLevel = 0;
   std::size_t plainRedraw = 0;
   double cpuPerEmulatedGlowSecond = 0;
-  std::uint64_t totalBytes = 0;
+  DrawStatistics run;  // the frame writer's own counts
 };
 
 Figures Measure(DrawingMode mode, double glowSeconds) {
@@ -105,7 +107,6 @@ Figures Measure(DrawingMode mode, double glowSeconds) {
   const std::uint64_t glowFirst = FadeInLevels + 1, glowLast = FadeInLevels + f.glowFrames;
   std::uint64_t glow = 0, fadeIn = 0, fadeOut = 0;
   for (const auto& [pause, bytes] : bytesByPause) {
-    f.totalBytes += bytes;
     if (pause >= 1 && pause <= FadeInLevels) fadeIn += bytes;
     // The first glow frame still carries the fade's last level; the last one ESC's.
     if (pause > glowFirst && pause < glowLast) {
@@ -118,6 +119,7 @@ Figures Measure(DrawingMode mode, double glowSeconds) {
   f.fadeInBytesPerLevel = static_cast<double>(fadeIn) / FadeInLevels;
   f.fadeOutBytesPerLevel = static_cast<double>(fadeOut) / FadeOutLevels;
   f.plainRedraw = plain;
+  f.run = updater.writer().statistics();
   // From the first glow frame to the first level of the fade-out.
   f.cpuPerEmulatedGlowSecond = (cpuAtPause[glowLast + 1] - cpuAtPause[glowFirst]) /
                                (secondsAtPause[glowLast + 1] - secondsAtPause[glowFirst]);
@@ -131,6 +133,7 @@ int main(int argc, char** argv) {
   std::printf("glow of %.0f emulated seconds, default processor (33 MHz)\n", glowSeconds);
   std::printf("%-10s %9s %9s %10s %10s %12s %9s %12s\n", "mode", "glow B/f", "glow max",
               "fade-in B", "fade-out B", "plain redraw", "glow/plain", "CPU/emul s");
+  std::vector<std::pair<DrawingMode, DrawStatistics>> runs;
   for (const DrawingMode mode :
        {DrawingMode::Palette, DrawingMode::TrueColour, DrawingMode::Colours256}) {
     const Figures f = Measure(mode, glowSeconds);
@@ -139,6 +142,18 @@ int main(int argc, char** argv) {
                 f.fadeInBytesPerLevel, f.fadeOutBytesPerLevel, f.plainRedraw,
                 100.0 * f.glowBytesPerFrame / static_cast<double>(f.plainRedraw),
                 1000.0 * f.cpuPerEmulatedGlowSecond);
+    runs.emplace_back(mode, f.run);
+  }
+  std::printf("\nthe whole run as the frame writer counts it\n");
+  std::printf("%-10s %8s %10s %11s %15s %12s %13s\n", "mode", "frames", "bytes", "cells sent",
+              "cells unchanged", "colour seqs", "palette seqs");
+  for (const auto& [mode, s] : runs) {
+    std::printf("%-10s %8llu %10llu %11llu %15llu %12llu %13llu\n", DrawingModeName(mode),
+                static_cast<unsigned long long>(s.frames), static_cast<unsigned long long>(s.bytes),
+                static_cast<unsigned long long>(s.cellsSent),
+                static_cast<unsigned long long>(s.cellsUnchanged),
+                static_cast<unsigned long long>(s.colourSequences),
+                static_cast<unsigned long long>(s.paletteSequences));
   }
   return 0;
 }
