@@ -1,5 +1,6 @@
 #include "player/display_snapshot.h"
 
+#include "pc/emulated/attribute_controller.h"
 #include "pc/emulated/video_modes.h"
 
 namespace player {
@@ -59,7 +60,7 @@ DisplaySnapshot TakeSnapshot(const Machine& machine) {
   }
   const bool monochrome = IsMonochrome(mode);
   for (std::uint8_t colour = 0; colour < 16; ++colour) {
-    snapshot.colours[colour] = machine.dac().Register(Machine::TextColourRegister(colour));
+    snapshot.colours[colour] = machine.dac().Register(pc::emulated::ColourRegister(colour));
   }
   if (monochrome) {
     snapshot.colours[MonoNormal] = DacColour{42, 42, 42};

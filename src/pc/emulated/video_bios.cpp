@@ -1,7 +1,6 @@
 // Interrupt 10h and the display state it keeps in the BIOS data area.
 #include <algorithm>
 
-#include "pc/emulated/attribute_controller.h"
 #include "pc/emulated/cursor_emulation.h"
 #include "pc/emulated/machine.h"
 
@@ -51,10 +50,6 @@ void Machine::ProgramCursorShape(std::uint16_t shape) {
 
 bool Machine::blinkEnabled() const {
   return (memory_.Read(Segment, ModeControl) & 0x20) != 0;
-}
-
-std::uint8_t Machine::TextColourRegister(std::uint8_t colour) {
-  return ColourRegister(colour);
 }
 
 std::uint16_t Machine::TextPageSegment() const {
