@@ -23,7 +23,7 @@ from inside_terminal import SWATCH_ROW
 from terminal_kinds import TERMINALS
 from terminal_session import CannotStart, TerminalSession
 
-INTRO = os.environ.get("INTRO", "intro")
+INTRO = os.environ.get("INTRO", "dosintro")
 COLOUR_STATES = os.environ.get("COLOUR_STATES", "colour_states")
 
 # An emulated processor at half speed: the fade-in over 0.76 s, a glow frame every 82 ms, time
