@@ -17,6 +17,7 @@
 #include "player/intro_program.h"
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/cp437.h"
+#include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/screen_updater.h"
 
 using namespace player;
