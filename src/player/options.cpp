@@ -41,15 +41,6 @@ constexpr const char* Help =
     "Exit status: the program's (0, or 255 after Ctrl-Break); 1 when there is no usable\n"
     "terminal, font or output file; 2 for a bad option.\n";
 
-struct ColourName {
-  const char* name;
-  ColourMode mode;
-};
-constexpr ColourName ColourNames[] = {{"auto", ColourMode::Auto},
-                                      {"palette", ColourMode::Palette},
-                                      {"truecolor", ColourMode::TrueColour},
-                                      {"256", ColourMode::Colours256}};
-
 // A decimal number, all of `text`, finite and within [low, high]; otherwise says why on one line.
 std::optional<double> Number(std::FILE* errors, const char* option, const std::string& text,
                              double low, double high, const char* range) {
@@ -69,12 +60,7 @@ std::optional<double> Number(std::FILE* errors, const char* option, const std::s
 }
 
 std::optional<ColourMode> Colours(std::FILE* errors, const std::string& text) {
-  std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const auto& [name, mode] : ColourNames) {
-    if (lower == name) return mode;
-  }
+  if (const auto mode = ColourModeNamed(text)) return mode;
   std::fprintf(errors, "dosintro: --colors must be auto, palette, truecolor or 256, not \"%s\"\n",
                text.c_str());
   return std::nullopt;
@@ -85,6 +71,16 @@ bool EndsWith(std::string_view text, std::string_view ending) {
 }
 
 }  // namespace
+
+std::optional<ColourMode> ColourModeNamed(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const auto& [known, mode] : ColourModeNames) {
+    if (lower == known) return mode;
+  }
+  return std::nullopt;
+}
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::FILE* out,
                                 std::FILE* errors) {

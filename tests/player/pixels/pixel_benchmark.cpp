@@ -74,10 +74,11 @@ void CaptureTheDefaultGif(benchmark::State& state) {
           .string();
   GifCaptureResult result;
   for (auto _ : state) {
-    Machine machine;
-    machine.ScheduleKey(machine.CycleAtSeconds(player::DefaultCaptureEscSeconds),
-                        pc::emulated::EscapeWord);
-    result = CaptureGif(machine, SystemFont(), path, player::GifFinalHoldSeconds);
+    RunSettings settings;
+    settings.escAfterSeconds = player::DefaultCaptureEscSeconds;
+    settings.echoStandardOutput = false;
+    IntroRun run(settings);
+    result = CaptureGif(run, SystemFont(), path, player::GifFinalHoldSeconds);
   }
   state.counters["frames"] = result.frames;
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
