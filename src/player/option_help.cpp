@@ -10,7 +10,7 @@ namespace player {
 namespace {
 
 constexpr const char* Usage =
-    "Usage: intro [OPTION]...\n"
+    "Usage: dosintro [OPTION]...\n"
     "Plays the intro on an emulated PC: in this terminal, in a window, or into a\n"
     "file. ESC ends the glow; Ctrl-Break (SIGINT in the terminal) ends the program\n"
     "with status 255.\n"
@@ -25,7 +25,7 @@ constexpr std::size_t Width = 79;         // the longest line
 constexpr std::size_t PhraseColumn = 23;  // where an option's phrase starts
 
 const char* ModeName(ColourMode mode) {
-  for (const auto& name : ColourModeNames()) {
+  for (const auto& name : ColourModeNames) {
     if (name.mode == mode) return name.name;
   }
   return "?";
@@ -102,9 +102,8 @@ std::string HelpText() {
     AppendWrapped(text, left, PhraseColumn, Phrase(row));
     if (std::holds_alternative<ColourMode Options::*>(row.target)) {
       std::size_t longest = 0;
-      for (const auto& mode : ColourModeNames())
-        longest = std::max(longest, std::strlen(mode.name));
-      for (const auto& mode : ColourModeNames()) {
+      for (const auto& mode : ColourModeNames) longest = std::max(longest, std::strlen(mode.name));
+      for (const auto& mode : ColourModeNames) {
         AppendWrapped(text, std::string(PhraseColumn + 2, ' ') + mode.name,
                       PhraseColumn + 2 + longest + 2, mode.help);
       }
@@ -114,11 +113,11 @@ std::string HelpText() {
 }
 
 std::string VersionLine() {
-  return "intro " INTRO_VERSION;
+  return "dosintro " INTRO_VERSION;
 }
 
 std::string ModeChoiceText() {
-  const auto modes = ColourModeNames();
+  const std::span<const ColourModeName> modes = ColourModeNames;
   std::string text;
   for (std::size_t i = 0; i < modes.size(); ++i) {
     if (i > 0) text += i + 1 == modes.size() ? " or " : ", ";

@@ -7,7 +7,7 @@ namespace player {
 
 std::string HelpText();
 
-// "intro VERSION".
+// "dosintro VERSION".
 std::string VersionLine();
 
 // The colour modes' names as a message lists them: "palette, truecolor, 256 or auto".

@@ -35,15 +35,6 @@ const OptionRow Rows[] = {
     {"--version", "", 0, 0, "show the version and exit", ShowsVersion{}},
 };
 
-const ColourModeName ModeNames[] = {
-    {"palette", ColourMode::Palette, "its 16 colours set to the emulated ones"},
-    {"truecolor", ColourMode::TrueColour, "24-bit colours"},
-    {"256", ColourMode::Colours256, "the 256-colour set"},
-    {"auto", ColourMode::Auto,
-     "the exact mode this terminal draws at the least cost; 256 inside tmux or screen, else "
-     "truecolor where COLORTERM says so, else 256"},
-};
-
 }  // namespace
 
 std::string NumberText(double value) {
@@ -53,10 +44,6 @@ std::string NumberText(double value) {
 
 std::span<const OptionRow> OptionTable() {
   return Rows;
-}
-
-std::span<const ColourModeName> ColourModeNames() {
-  return ModeNames;
 }
 
 bool TakesNumber(const OptionRow& row) {

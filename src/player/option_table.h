@@ -16,7 +16,7 @@ struct ShowsHelp {};
 struct ShowsVersion {};
 
 // Where a row's value goes. A number is read into a double or an optional one and must lie
-// within the row's range; a colour mode is one of ColourModeNames.
+// within the row's range; a colour mode is one of ColourModeNames (options.h).
 using OptionTarget =
     std::variant<ShowsHelp, ShowsVersion, bool Options::*, std::string Options::*,
                  double Options::*, std::optional<double> Options::*, ColourMode Options::*>;
@@ -30,14 +30,6 @@ struct OptionRow {
 };
 
 std::span<const OptionRow> OptionTable();
-
-struct ColourModeName {
-  const char* name;
-  ColourMode mode;
-  const char* help;
-};
-
-std::span<const ColourModeName> ColourModeNames();
 
 // A number as the help and the messages write it: the shortest text that reads back as it.
 std::string NumberText(double value);

@@ -56,12 +56,12 @@ std::optional<double> Number(std::FILE* errors, const OptionRow& row, const std:
   const char* end = text.data() + text.size();
   const auto [stop, failure] = std::from_chars(text.data(), end, value);
   if (text.empty() || stop != end || failure == std::errc::invalid_argument || std::isnan(value)) {
-    std::fprintf(errors, "intro: %s needs a number, not \"%s\"\n", name.c_str(), text.c_str());
+    std::fprintf(errors, "dosintro: %s needs a number, not \"%s\"\n", name.c_str(), text.c_str());
     return std::nullopt;
   }
   if (failure == std::errc::result_out_of_range || !std::isfinite(value) || value < row.low ||
       value > row.high) {
-    std::fprintf(errors, "intro: %s must be %s, not %s\n", name.c_str(), RangeText(row).c_str(),
+    std::fprintf(errors, "dosintro: %s must be %s, not %s\n", name.c_str(), RangeText(row).c_str(),
                  text.c_str());
     return std::nullopt;
   }
@@ -70,13 +70,8 @@ std::optional<double> Number(std::FILE* errors, const OptionRow& row, const std:
 
 std::optional<ColourMode> Colours(std::FILE* errors, const OptionRow& row,
                                   const std::string& text) {
-  std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const auto& [name, mode, help] : ColourModeNames()) {
-    if (lower == name) return mode;
-  }
-  std::fprintf(errors, "intro: %s must be %s, not \"%s\"\n", std::string(Named(row)).c_str(),
+  if (const auto mode = ColourModeNamed(text)) return mode;
+  std::fprintf(errors, "dosintro: %s must be %s, not \"%s\"\n", std::string(Named(row)).c_str(),
                ModeChoiceText().c_str(), text.c_str());
   return std::nullopt;
 }
@@ -117,6 +112,16 @@ bool EndsWith(std::string_view text, std::string_view ending) {
 
 }  // namespace
 
+std::optional<ColourMode> ColourModeNamed(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const auto& [known, mode, help] : ColourModeNames) {
+    if (lower == known) return mode;
+  }
+  return std::nullopt;
+}
+
 std::optional<CaptureFormat> CaptureFormatOf(std::string_view path) {
   if (EndsWith(path, ".png")) return CaptureFormat::Png;
   if (EndsWith(path, ".gif")) return CaptureFormat::Gif;
@@ -150,22 +155,22 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::FI
     std::fprintf(out, "%s\n", VersionLine().c_str());
     return 0;
   } catch (const CLI::ParseError& error) {
-    std::fprintf(errors, "intro: %s (see intro --help)\n", error.what());
+    std::fprintf(errors, "dosintro: %s (see dosintro --help)\n", error.what());
     return 2;
   }
   if (!ReadUnread(errors, unread, options)) return 2;
 
   const auto format = CaptureFormatOf(options.capturePath);
   if (!options.capturePath.empty() && !format) {
-    std::fputs("intro: the capture file must end in .png or .gif\n", errors);
+    std::fputs("dosintro: the capture file must end in .png or .gif\n", errors);
     return 2;
   }
   if (options.atSeconds && format != CaptureFormat::Png) {
-    std::fputs("intro: --at goes with --capture FILE.png\n", errors);
+    std::fputs("dosintro: --at goes with --capture FILE.png\n", errors);
     return 2;
   }
   if (options.window && !options.capturePath.empty()) {
-    std::fputs("intro: --window and --capture cannot be used together\n", errors);
+    std::fputs("dosintro: --window and --capture cannot be used together\n", errors);
     return 2;
   }
   return std::nullopt;

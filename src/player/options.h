@@ -10,6 +10,24 @@ namespace player {
 
 enum class ColourMode { Auto, Palette, TrueColour, Colours256 };
 
+// The names --colors takes, the one list of them, each with what the help says of it.
+struct ColourModeName {
+  const char* name;
+  ColourMode mode;
+  const char* help;
+};
+inline constexpr ColourModeName ColourModeNames[] = {
+    {"auto", ColourMode::Auto,
+     "the exact mode this terminal draws at the least cost; 256 inside tmux or screen, else "
+     "truecolor where COLORTERM says so, else 256"},
+    {"palette", ColourMode::Palette, "its 16 colours set to the emulated ones"},
+    {"truecolor", ColourMode::TrueColour, "24-bit colours"},
+    {"256", ColourMode::Colours256, "the 256-colour set"},
+};
+
+// The mode `name` names, in any case.
+std::optional<ColourMode> ColourModeNamed(std::string_view name);
+
 // The font captures and the window draw with unless told otherwise.
 extern const char* const DefaultFontPath;
 

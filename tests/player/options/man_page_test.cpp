@@ -71,7 +71,7 @@ TEST(ManPage, DescribesEveryOptionWithItsValueRangeAndModes) {
       EXPECT_NE(item.find(player::RangeText(row)), std::string::npos) << row.name << ": " << item;
     }
     if (std::holds_alternative<player::ColourMode player::Options::*>(row.target)) {
-      for (const auto& mode : player::ColourModeNames()) {
+      for (const auto& mode : player::ColourModeNames) {
         EXPECT_NE(item.find(std::string(".Cm ") + mode.name), std::string::npos)
             << mode.name << ": " << item;
       }

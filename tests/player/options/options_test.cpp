@@ -1,4 +1,4 @@
-// The command line as `intro` reads it: what it accepts, and the one line it says for the rest.
+// The command line as `dosintro` reads it: what it accepts, and the one line it says for the rest.
 #include "player/options.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ std::string Text(char* buffer, std::size_t size) {
 }
 
 Parsed Parse(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "intro");
+  arguments.insert(arguments.begin(), "dosintro");
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   char *out = nullptr, *errors = nullptr;
@@ -83,7 +83,7 @@ TEST(Options, RefusesWhatIsNotAFiniteNumberInRangeInOneLine) {
     const std::string given = ::testing::PrintToString(refusal.arguments);
     EXPECT_EQ(parsed.status, 2) << given;
     EXPECT_EQ(parsed.out, "") << given;
-    EXPECT_EQ(parsed.errors.rfind("intro: ", 0), 0u) << given << ": " << parsed.errors;
+    EXPECT_EQ(parsed.errors.rfind("dosintro: ", 0), 0u) << given << ": " << parsed.errors;
     EXPECT_EQ(parsed.errors.find('\n'), parsed.errors.size() - 1) << given << ": " << parsed.errors;
     EXPECT_NE(parsed.errors.find(refusal.says), std::string::npos)
         << given << ": " << parsed.errors;
@@ -125,7 +125,7 @@ TEST(Options, WithoutArgumentsKeepsTheDefaults) {
 TEST(Options, VersionIsOneLineOnStandardOutput) {
   const Parsed parsed = Parse({"--version"});
   EXPECT_EQ(parsed.status, 0);
-  EXPECT_EQ(parsed.out, "intro " INTRO_VERSION "\n");
+  EXPECT_EQ(parsed.out, "dosintro " INTRO_VERSION "\n");
   EXPECT_EQ(parsed.errors, "");
 }
 
@@ -158,7 +158,7 @@ TEST(Options, HelpListsEverySpellingTheParserTakesAndNoOther) {
     const Parsed parsed = Parse({flag});
     EXPECT_EQ(parsed.status, 0);
     EXPECT_EQ(parsed.errors, "");
-    EXPECT_EQ(parsed.out.rfind("Usage: intro", 0), 0u) << parsed.out;
+    EXPECT_EQ(parsed.out.rfind("Usage: dosintro", 0), 0u) << parsed.out;
     const auto known = player::NamesTheParserKnows();
     EXPECT_EQ(SpellingsListed(parsed.out), std::set<std::string>(known.begin(), known.end()))
         << parsed.out;
@@ -177,7 +177,7 @@ TEST(Options, HelpGivesEachOptionsValueRangeAndColourModeInPlainWords) {
       EXPECT_NE(help.find(player::RangeText(row)), std::string::npos) << name;
     }
   }
-  for (const auto& mode : player::ColourModeNames()) {
+  for (const auto& mode : player::ColourModeNames) {
     EXPECT_NE(help.find(std::string(" ") + mode.name + " " + mode.help), std::string::npos)
         << mode.name;
   }
@@ -215,21 +215,21 @@ TEST(Options, EveryNumberKeepsToItsRowsRange) {
       const std::string text = player::NumberText(beyond);
       const Parsed parsed = Parse({"--capture", "x.png", name, text});
       EXPECT_EQ(parsed.status, 2) << name << " " << text;
-      EXPECT_EQ(parsed.errors,
-                "intro: " + name + " must be " + player::RangeText(row) + ", not " + text + "\n");
+      EXPECT_EQ(parsed.errors, "dosintro: " + name + " must be " + player::RangeText(row) +
+                                   ", not " + text + "\n");
     }
   }
 }
 
 TEST(Options, EveryColourModeIsTakenByNameAndTheRefusalNamesThemAll) {
-  for (const auto& mode : player::ColourModeNames()) {
+  for (const auto& mode : player::ColourModeNames) {
     const Parsed parsed = Parse({"--colors", mode.name});
     ASSERT_EQ(parsed.status, std::nullopt) << mode.name << ": " << parsed.errors;
     EXPECT_EQ(parsed.options.colours, mode.mode) << mode.name;
   }
   const Parsed refused = Parse({"--colors", "sepia"});
   EXPECT_EQ(refused.status, 2);
-  for (const auto& mode : player::ColourModeNames()) {
+  for (const auto& mode : player::ColourModeNames) {
     EXPECT_NE(refused.errors.find(std::string(" ") + mode.name), std::string::npos)
         << mode.name << ": " << refused.errors;
   }

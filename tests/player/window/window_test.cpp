@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -164,7 +165,9 @@ TEST_F(WindowOnXvfb, AFailureOfTheEmulatedPcGivesSdlBackAndEndsWithStatusSeventy
 
 #ifdef INTRO_WITH_FAULTY_PC  // built whenever the intro is
 
-  const std::string errors = ::testing::TempDir() + "window_failure_stderr.txt";
+  // Named for this process: the same tests of other checkouts may run beside these.
+  const std::string errors =
+      ::testing::TempDir() + "window_failure_stderr_" + std::to_string(getpid()) + ".txt";
   const std::string command =
       std::string("timeout 60 ") + INTRO_WITH_FAULTY_PC + " --window </dev/null 2>" + errors;
   const int raw = std::system(command.c_str());
@@ -173,7 +176,7 @@ TEST_F(WindowOnXvfb, AFailureOfTheEmulatedPcGivesSdlBackAndEndsWithStatusSeventy
   std::filesystem::remove(errors);
   ASSERT_TRUE(WIFEXITED(raw)) << raw;
   EXPECT_EQ(WEXITSTATUS(raw), 70);
-  EXPECT_EQ(message, "intro: internal failure: the emulated PC's pause 30 failed\n");
+  EXPECT_EQ(message, "dosintro: internal failure: the emulated PC's pause 30 failed\n");
 #endif
 }
 
