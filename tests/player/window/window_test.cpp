@@ -10,8 +10,7 @@
 
 #include "player/display_snapshot.h"
 #include "player/intro_run.h"
-#include "player/pixels/capture.h"
-#include "player/pixels/screen_capture.h"
+#include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 #include "player/window/pixel_window.h"
 #include "player/window/window_player.h"
@@ -41,8 +40,8 @@ class WindowOnXvfb : public ::testing::Test {
   }
   void SetUp() override {
     if (!server_->running()) GTEST_SKIP() << "no window tests: " << server_->failure();
-    if (!std::filesystem::exists(player::DefaultFontPath)) {
-      GTEST_SKIP() << "no window tests: " << player::DefaultFontPath << " is missing";
+    if (!std::filesystem::exists(player::pixels::DefaultFontPath)) {
+      GTEST_SKIP() << "no window tests: " << player::pixels::DefaultFontPath << " is missing";
     }
   }
 
@@ -102,7 +101,7 @@ TEST_F(WindowOnXvfb, ShowsTheRenderersPictureScaledDotForDot) {
   machine.dac().SetRegister(1, {5, 5, 40});
   machine.SetCursorPosition(3, 17);
   machine.SetCursorShape(0x0506);
-  TextRenderer renderer(LoadTextModeFont(player::DefaultFontPath));
+  TextRenderer renderer(LoadTextModeFont(player::pixels::DefaultFontPath));
   const IndexedImage image = renderer.Render(TakeSnapshot(machine));
 
   window_tests::Screenshot shot;
