@@ -20,6 +20,21 @@
 
 namespace {
 
+// Set, every machine the window plays on fails at its pause 30.
+bool FaultyMachines = false;
+
+}  // namespace
+
+// In place of the player's own, which does nothing.
+void player::FitMachine(pc::emulated::Machine& machine) {
+  if (!FaultyMachines) return;
+  machine.SetPauseObserver([](pc::emulated::Machine&, std::uint64_t pause) {
+    if (pause == 30) throw std::logic_error("failed at pause 30");
+  });
+}
+
+namespace {
+
 using namespace player;
 using namespace player::pixels;
 using player::window::PixelWindow;
@@ -151,15 +166,11 @@ TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheRunAsACtrlBreak) {
 // A failure of the emulated PC in the glow: SDL given back on the way out, and the player built
 // with such a PC (tests/player/faulty_pc) ends with one line and status 70.
 TEST_F(WindowOnXvfb, AFailureOfTheEmulatedPcGivesSdlBackAndEndsWithStatusSeventy) {
-  player::FitEveryMachine([](pc::emulated::Machine& machine) {
-    machine.SetPauseObserver([](pc::emulated::Machine&, std::uint64_t pause) {
-      if (pause == 30) throw std::logic_error("failed at pause 30");
-    });
-  });
+  FaultyMachines = true;
   player::Options options;
   options.window = true;
   EXPECT_THROW(player::PlayInWindow(options), std::logic_error);
-  player::FitEveryMachine({});
+  FaultyMachines = false;
   EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL is given back";
 
 #ifdef INTRO_WITH_FAULTY_PC  // built whenever the intro is
