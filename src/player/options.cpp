@@ -16,7 +16,7 @@ constexpr double MinSpeed = 0.01, MaxSpeed = 100.0;
 constexpr double MaxSeconds = 86400.0;
 
 constexpr const char* Help =
-    "Usage: intro [OPTION]...\n"
+    "Usage: dosintro [OPTION]...\n"
     "Plays the intro on an emulated PC: in this terminal, in a window, or into a file.\n"
     "ESC ends the glow; Ctrl-Break (SIGINT in the terminal) ends the program with status 255.\n"
     "\n"
@@ -48,12 +48,12 @@ std::optional<double> Number(std::FILE* errors, const char* option, const std::s
   const char* end = text.data() + text.size();
   const auto [stop, failure] = std::from_chars(text.data(), end, value);
   if (text.empty() || stop != end || failure == std::errc::invalid_argument || std::isnan(value)) {
-    std::fprintf(errors, "intro: %s needs a number, not \"%s\"\n", option, text.c_str());
+    std::fprintf(errors, "dosintro: %s needs a number, not \"%s\"\n", option, text.c_str());
     return std::nullopt;
   }
   if (failure == std::errc::result_out_of_range || !std::isfinite(value) || value < low ||
       value > high) {
-    std::fprintf(errors, "intro: %s must be %s, not %s\n", option, range, text.c_str());
+    std::fprintf(errors, "dosintro: %s must be %s, not %s\n", option, range, text.c_str());
     return std::nullopt;
   }
   return value;
@@ -61,7 +61,7 @@ std::optional<double> Number(std::FILE* errors, const char* option, const std::s
 
 std::optional<ColourMode> Colours(std::FILE* errors, const std::string& text) {
   if (const auto mode = ColourModeNamed(text)) return mode;
-  std::fprintf(errors, "intro: --colors must be auto, palette, truecolor or 256, not \"%s\"\n",
+  std::fprintf(errors, "dosintro: --colors must be auto, palette, truecolor or 256, not \"%s\"\n",
                text.c_str());
   return std::nullopt;
 }
@@ -86,7 +86,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::FI
                                 std::FILE* errors) {
   CLI::App app;
   app.set_help_flag("-h,--help");
-  app.set_version_flag("--version", "intro " INTRO_VERSION);
+  app.set_version_flag("--version", "dosintro " INTRO_VERSION);
   std::optional<std::string> speed, colours, escAfter, at;
   app.add_option("--speed", speed)->type_name("FACTOR");
   app.add_option("--colors", colours)->type_name("MODE");
@@ -102,10 +102,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::FI
     std::fputs(Help, out);
     return 0;
   } catch (const CLI::CallForVersion&) {
-    std::fputs("intro " INTRO_VERSION "\n", out);
+    std::fputs("dosintro " INTRO_VERSION "\n", out);
     return 0;
   } catch (const CLI::ParseError& error) {
-    std::fprintf(errors, "intro: %s (see intro --help)\n", error.what());
+    std::fprintf(errors, "dosintro: %s (see dosintro --help)\n", error.what());
     return 2;
   }
 
@@ -130,15 +130,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::FI
   }
   const std::string& capture = options.capturePath;
   if (!capture.empty() && !EndsWith(capture, ".png") && !EndsWith(capture, ".gif")) {
-    std::fputs("intro: the capture file must end in .png or .gif\n", errors);
+    std::fputs("dosintro: the capture file must end in .png or .gif\n", errors);
     return 2;
   }
   if (options.atSeconds && !EndsWith(capture, ".png")) {
-    std::fputs("intro: --at goes with --capture FILE.png\n", errors);
+    std::fputs("dosintro: --at goes with --capture FILE.png\n", errors);
     return 2;
   }
   if (options.window && !capture.empty()) {
-    std::fputs("intro: --window and --capture cannot be used together\n", errors);
+    std::fputs("dosintro: --window and --capture cannot be used together\n", errors);
     return 2;
   }
   return std::nullopt;

@@ -37,9 +37,9 @@ int Capture(const Options& options) {
     WritePng(ScreenAt(run, font), options.capturePath);
     return 0;
   } catch (const FontError& error) {
-    std::fprintf(stderr, "intro: %s\n", error.what());
+    std::fprintf(stderr, "dosintro: %s\n", error.what());
   } catch (const OutputError& error) {
-    std::fprintf(stderr, "intro: %s\n", error.what());
+    std::fprintf(stderr, "dosintro: %s\n", error.what());
   }
   return 1;
 }

@@ -1,4 +1,4 @@
-// The capture runs themselves, on a run the caller has set up: what `intro --capture` does,
+// The capture runs themselves, on a run the caller has set up: what `dosintro --capture` does,
 // reachable from tests and benchmarks.
 #pragma once
 

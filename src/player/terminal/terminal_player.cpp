@@ -178,18 +178,18 @@ int PlayInTerminal(const Options& options) {
   std::string error;
   const auto device = TerminalDevice::Open(error);
   if (!device) {
-    std::fprintf(stderr, "intro: %s\n", error.c_str());
+    std::fprintf(stderr, "dosintro: %s\n", error.c_str());
     return 1;
   }
   const auto size = device->size();
   if (size.columns < NeededColumns || size.rows < NeededRows) {
-    std::fprintf(stderr, "intro: the terminal is %dx%d; the intro needs at least %dx%d\n",
+    std::fprintf(stderr, "dosintro: the terminal is %dx%d; the intro needs at least %dx%d\n",
                  size.columns, size.rows, NeededColumns, NeededRows);
     return 1;
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == 0 || std::string(term) == "dumb") {
-    std::fputs("intro: this terminal (TERM=dumb or unset) cannot draw the intro\n", stderr);
+    std::fputs("dosintro: this terminal (TERM=dumb or unset) cannot draw the intro\n", stderr);
     return 1;
   }
   TerminalPlayer player(*device, options);

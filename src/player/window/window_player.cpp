@@ -23,9 +23,9 @@ using pc::emulated::Machine;
 using namespace player::pixels;
 using namespace player::window;
 
-constexpr const char* Title = "intro";
+constexpr const char* Title = "dosintro";
 constexpr const char* NoDisplay =
-    "intro: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n";
+    "dosintro: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n";
 
 class WindowPlayer : public FrontEnd {
  public:
@@ -141,7 +141,7 @@ int PlayInWindow(const Options& options) {
     }
     const SdlVideo video;
     if (!video.started()) {
-      std::fprintf(stderr, "intro: cannot open a window: %s\n", SDL_GetError());
+      std::fprintf(stderr, "dosintro: cannot open a window: %s\n", SDL_GetError());
       return 1;
     }
     // With no display SDL falls back to drawing nowhere; only someone who asked for that gets it.
@@ -152,9 +152,9 @@ int PlayInWindow(const Options& options) {
     }
     return WindowPlayer(options, std::move(font)).Play();
   } catch (const FontError& error) {
-    std::fprintf(stderr, "intro: %s\n", error.what());
+    std::fprintf(stderr, "dosintro: %s\n", error.what());
   } catch (const WindowError& error) {
-    std::fprintf(stderr, "intro: %s\n", error.what());
+    std::fprintf(stderr, "dosintro: %s\n", error.what());
   }
   return 1;
 }

@@ -68,7 +68,7 @@ void FindTheChangedRectangle(benchmark::State& state) {
 }
 BENCHMARK(FindTheChangedRectangle);
 
-// `intro --capture FILE.gif` with its defaults: ESC after five seconds.
+// `dosintro --capture FILE.gif` with its defaults: ESC after five seconds.
 void CaptureTheDefaultGif(benchmark::State& state) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("bench_" + std::to_string(getpid()) + ".gif"))
