@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "pc/emulated/machine.h"
@@ -37,8 +36,9 @@ class IntroRun {
   pc::emulated::Machine machine_;
 };
 
-// Called on every machine an IntroRun sets up, after the rest of its set-up: how a test build of
-// the player puts a faulty part into the emulated PC. The player itself never sets one.
-void FitEveryMachine(std::function<void(pc::emulated::Machine&)> fitting);
+// Called on every machine an IntroRun sets up, after the rest of its set-up. The player's own does
+// nothing; a test build links its own in its place (a weak symbol), which puts a faulty part into
+// the emulated PC (tests/player/faulty_pc).
+void FitMachine(pc::emulated::Machine& machine);
 
 }  // namespace player

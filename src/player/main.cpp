@@ -4,8 +4,8 @@
 
 #include "player/options.h"
 #include "player/terminal/terminal_player.h"
-#ifdef INTRO_HAVE_PIXELS
-#include "player/pixels/capture.h"
+#ifdef INTRO_HAVE_CAPTURE
+#include "player/capture/capture.h"
 #endif
 #ifdef INTRO_HAVE_WINDOW
 #include "player/window/window_player.h"
@@ -15,7 +15,7 @@ namespace {
 
 int Play(const player::Options& options) {
   if (!options.capturePath.empty()) {
-#ifdef INTRO_HAVE_PIXELS
+#ifdef INTRO_HAVE_CAPTURE
     return player::Capture(options);
 #else
     std::fputs("dosintro: this build has no capture (it needs " INTRO_CAPTURE_NEEDS ")\n", stderr);

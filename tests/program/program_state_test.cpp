@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "player/intro_program.h"
+#include "program/intro/reloadable_state.h"
 #include "scenario.h"
 
 namespace {
@@ -50,8 +51,8 @@ TEST(ProgramState, TheLoadingPutsBackEveryVariableTheProgramCanWrite) {
   const std::vector<std::string> symbols = WritableSymbols(INTRO_PROGRAM_LIBRARY);
   ASSERT_FALSE(symbols.empty()) << "no writable symbols read from " << INTRO_PROGRAM_LIBRARY;
   std::vector<std::string> reset;
-  for (const auto& variable : player::ProgramVariableExtents()) {
-    reset.push_back(variable.name + ", " + std::to_string(variable.size) + " bytes");
+  for (const auto& variable : intro::ReloadableState) {
+    reset.push_back(std::string(variable.name) + ", " + std::to_string(variable.size) + " bytes");
   }
   std::sort(reset.begin(), reset.end());
   EXPECT_EQ(reset, symbols);

@@ -10,7 +10,7 @@
 #include "player/front_end.h"
 #include "player/intro_run.h"
 #include "player/pacing.h"
-#include "player/pixels/screen_capture.h"
+#include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 #include "player/window/bios_keys.h"
 #include "player/window/pixel_window.h"

@@ -25,8 +25,7 @@
 #include "machine_state.h"
 #include "player/display_snapshot.h"
 #include "player/intro_program.h"
-#include "player/pixels/capture.h"
-#include "player/pixels/screen_capture.h"
+#include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 #include "qemu_run.h"
 #include "scenario.h"
@@ -154,8 +153,8 @@ std::string LitDifferences(const Picture& qemu, const DisplaySnapshot& snapshot,
 class ScreenPixels : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    renderer =
-        new player::pixels::TextRenderer(player::pixels::LoadTextModeFont(player::DefaultFontPath));
+    renderer = new player::pixels::TextRenderer(
+        player::pixels::LoadTextModeFont(player::pixels::DefaultFontPath));
   }
   static void TearDownTestSuite() {
     delete renderer;

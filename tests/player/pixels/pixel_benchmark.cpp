@@ -6,10 +6,11 @@
 #include <filesystem>
 
 #include "pc/emulated/pc_keyboard.h"
+#include "player/capture/capture.h"
+#include "player/capture/screen_capture.h"
 #include "player/display_snapshot.h"
 #include "player/intro_program.h"
-#include "player/pixels/capture.h"
-#include "player/pixels/screen_capture.h"
+#include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 
 namespace {
@@ -19,7 +20,7 @@ using namespace player::pixels;
 using pc::emulated::Machine;
 
 const Font& SystemFont() {
-  static const Font font = LoadTextModeFont(player::DefaultFontPath);
+  static const Font font = LoadTextModeFont(player::pixels::DefaultFontPath);
   return font;
 }
 

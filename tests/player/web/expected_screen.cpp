@@ -17,7 +17,6 @@
 
 #include "player/display_snapshot.h"
 #include "player/front_end.h"
-#include "player/pixels/capture.h"
 #include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 
@@ -156,7 +155,7 @@ void WritePam(const IndexedImage& image, const std::string& path) {
 int main(int argc, char** argv) {
   try {
     const Request request = ParseArguments(argc, argv);
-    TextRenderer renderer(LoadPsfFile(player::DefaultFontPath));
+    TextRenderer renderer(LoadPsfFile(player::pixels::DefaultFontPath));
     WritePam(renderer.Render(ExpectedSnapshot(request)), request.output);
     return 0;
   } catch (const UsageError& error) {

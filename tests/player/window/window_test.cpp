@@ -11,13 +11,27 @@
 
 #include "player/display_snapshot.h"
 #include "player/intro_run.h"
-#include "player/pixels/capture.h"
-#include "player/pixels/screen_capture.h"
+#include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 #include "player/window/pixel_window.h"
 #include "player/window/window_player.h"
 #include "x11_window_id.h"
 #include "x_server.h"
+
+namespace {
+
+// Set, every machine the window plays on fails at its pause 30.
+bool FaultyMachines = false;
+
+}  // namespace
+
+// In place of the player's own, which does nothing.
+void player::FitMachine(pc::emulated::Machine& machine) {
+  if (!FaultyMachines) return;
+  machine.SetPauseObserver([](pc::emulated::Machine&, std::uint64_t pause) {
+    if (pause == 30) throw std::logic_error("failed at pause 30");
+  });
+}
 
 namespace {
 
@@ -41,8 +55,8 @@ class WindowOnXvfb : public ::testing::Test {
   }
   void SetUp() override {
     if (!server_->running()) GTEST_SKIP() << "no window tests: " << server_->failure();
-    if (!std::filesystem::exists(player::DefaultFontPath)) {
-      GTEST_SKIP() << "no window tests: " << player::DefaultFontPath << " is missing";
+    if (!std::filesystem::exists(player::pixels::DefaultFontPath)) {
+      GTEST_SKIP() << "no window tests: " << player::pixels::DefaultFontPath << " is missing";
     }
   }
 
@@ -102,7 +116,7 @@ TEST_F(WindowOnXvfb, ShowsTheRenderersPictureScaledDotForDot) {
   machine.dac().SetRegister(1, {5, 5, 40});
   machine.SetCursorPosition(3, 17);
   machine.SetCursorShape(0x0506);
-  TextRenderer renderer(LoadTextModeFont(player::DefaultFontPath));
+  TextRenderer renderer(LoadTextModeFont(player::pixels::DefaultFontPath));
   const IndexedImage image = renderer.Render(TakeSnapshot(machine));
 
   window_tests::Screenshot shot;
@@ -152,15 +166,11 @@ TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheRunAsACtrlBreak) {
 // A failure of the emulated PC in the glow: SDL given back on the way out, and the player built
 // with such a PC (tests/player/faulty_pc) ends with one line and status 70.
 TEST_F(WindowOnXvfb, AFailureOfTheEmulatedPcGivesSdlBackAndEndsWithStatusSeventy) {
-  player::FitEveryMachine([](pc::emulated::Machine& machine) {
-    machine.SetPauseObserver([](pc::emulated::Machine&, std::uint64_t pause) {
-      if (pause == 30) throw std::logic_error("failed at pause 30");
-    });
-  });
+  FaultyMachines = true;
   player::Options options;
   options.window = true;
   EXPECT_THROW(player::PlayInWindow(options), std::logic_error);
-  player::FitEveryMachine({});
+  FaultyMachines = false;
   EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL is given back";
 
 #ifdef INTRO_WITH_FAULTY_PC  // built whenever the intro is

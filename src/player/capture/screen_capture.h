@@ -25,7 +25,4 @@ GifCaptureResult CaptureGif(IntroRun& run, const Font& font, const std::string& 
 // and returns the screen the monitor shows then: the last refresh's, or the one left at the end.
 IndexedImage ScreenAt(IntroRun& run, const Font& font);
 
-// Loads a font for the text modes; throws FontError.
-Font LoadTextModeFont(const std::string& path);
-
 }  // namespace player::pixels

@@ -1,11 +1,10 @@
-#include "player/pixels/screen_capture.h"
+#include "player/capture/screen_capture.h"
 
 #include <optional>
 
 #include "player/display_snapshot.h"
 #include "player/front_end.h"
 #include "player/pixels/gif_animation.h"
-#include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 
 namespace player::pixels {
@@ -49,12 +48,6 @@ class LastScreen : public FrontEnd {
 };
 
 }  // namespace
-
-Font LoadTextModeFont(const std::string& path) {
-  Font font = LoadPsfFile(path);
-  CheckTextModeFont(font, path);
-  return font;
-}
 
 GifCaptureResult CaptureGif(IntroRun& run, const Font& font, const std::string& path,
                             double holdSeconds) {

@@ -6,11 +6,11 @@
 
 #include "font_fixtures.h"
 #include "gif_reader.h"
+#include "player/capture/capture.h"
+#include "player/capture/screen_capture.h"
 #include "player/display_snapshot.h"
 #include "player/front_end.h"
-#include "player/pixels/capture.h"
 #include "player/pixels/gif_animation.h"
-#include "player/pixels/screen_capture.h"
 #include "player/pixels/text_renderer.h"
 #include "temp_folder.h"
 

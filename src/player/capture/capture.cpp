@@ -1,11 +1,12 @@
-#include "player/pixels/capture.h"
+#include "player/capture/capture.h"
 
 #include <cstdio>
 
+#include "player/capture/screen_capture.h"
 #include "player/intro_run.h"
 #include "player/pixels/atomic_file.h"
 #include "player/pixels/png_output.h"
-#include "player/pixels/screen_capture.h"
+#include "player/pixels/psf_file.h"
 
 namespace player {
 
