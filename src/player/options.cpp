@@ -24,9 +24,11 @@ constexpr const char* Help =
     "                       (default 1)\n"
     "  --colors MODE        how the terminal is drawn: palette (its 16 colours set to the\n"
     "                       emulated ones), truecolor (24-bit colours), 256 (the 256-colour\n"
-    "                       set), or auto (the default): the exact mode this terminal draws\n"
-    "                       at the least cost, 256 inside tmux or screen, else truecolor\n"
-    "                       where COLORTERM says so, else 256\n"
+    "                       set), console (the Linux console's 16 colours set to the\n"
+    "                       emulated ones), or auto (the default): the exact mode this\n"
+    "                       terminal draws at the least cost, console on the Linux console,\n"
+    "                       256 inside tmux or screen, else truecolor where COLORTERM says\n"
+    "                       so, else 256\n"
     "  --esc-after SECONDS  press ESC at this emulated time, 0 to 86400 (default: when the\n"
     "                       key is pressed; 5 for a capture)\n"
     "  --capture FILE       write the whole run to FILE.gif, or one screen to FILE.png\n"
@@ -48,7 +50,8 @@ struct ColourName {
 constexpr ColourName ColourNames[] = {{"auto", ColourMode::Auto},
                                       {"palette", ColourMode::Palette},
                                       {"truecolor", ColourMode::TrueColour},
-                                      {"256", ColourMode::Colours256}};
+                                      {"256", ColourMode::Colours256},
+                                      {"console", ColourMode::Console}};
 
 // A decimal number, all of `text`, finite and within [low, high]; otherwise says why on one line.
 std::optional<double> Number(std::FILE* errors, const char* option, const std::string& text,
@@ -75,7 +78,8 @@ std::optional<ColourMode> Colours(std::FILE* errors, const std::string& text) {
   for (const auto& [name, mode] : ColourNames) {
     if (lower == name) return mode;
   }
-  std::fprintf(errors, "intro: --colors must be auto, palette, truecolor or 256, not \"%s\"\n",
+  std::fprintf(errors,
+               "intro: --colors must be auto, palette, truecolor, 256 or console, not \"%s\"\n",
                text.c_str());
   return std::nullopt;
 }

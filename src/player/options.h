@@ -7,7 +7,7 @@
 
 namespace player {
 
-enum class ColourMode { Auto, Palette, TrueColour, Colours256 };
+enum class ColourMode { Auto, Palette, TrueColour, Colours256, Console };
 
 struct Options {
   double speed = 1.0;  // scales the emulated processor's clock

@@ -64,9 +64,9 @@ TEST(Options, RefusesWhatIsNotAFiniteNumberInRangeInOneLine) {
       {{"--esc-after", "-inf"}, "--esc-after must be from 0 to 86400 (seconds), not -inf"},
       {{"--esc-after", "1e300"}, "--esc-after must be from 0 to 86400 (seconds), not 1e300"},
       {{"--capture", "x.png", "--at", "-0.5"}, "--at must be from 0 to 86400 (seconds), not -0.5"},
-      {{"--colors", "3"}, "--colors must be auto, palette, truecolor or 256, not \"3\""},
-      {{"--colors", "0"}, "--colors must be auto, palette, truecolor or 256, not \"0\""},
-      {{"--colors", "16"}, "--colors must be auto, palette, truecolor or 256, not \"16\""},
+      {{"--colors", "3"}, "--colors must be auto, palette, truecolor, 256 or console, not \"3\""},
+      {{"--colors", "0"}, "--colors must be auto, palette, truecolor, 256 or console, not \"0\""},
+      {{"--colors", "16"}, "--colors must be auto, palette, truecolor, 256 or console, not \"16\""},
       {{"--capture", "x.jpg"}, "the capture file must end in .png or .gif"},
       {{"--capture", "x.gif", "--at", "1"}, "--at goes with --capture FILE.png"},
       {{"--window", "--capture", "x.png"}, "--window and --capture cannot be used together"},
@@ -105,6 +105,10 @@ TEST(Options, TakesNumbersAtTheEndsOfTheirRanges) {
   EXPECT_EQ(parsed.options.escAfterSeconds, 1.5);
   EXPECT_EQ(parsed.options.colours, player::ColourMode::TrueColour);
   EXPECT_EQ(parsed.errors, "");
+
+  parsed = Parse({"--colors", "console"});
+  ASSERT_EQ(parsed.status, std::nullopt) << parsed.errors;
+  EXPECT_EQ(parsed.options.colours, player::ColourMode::Console);
 }
 
 TEST(Options, WithoutArgumentsKeepsTheDefaults) {
