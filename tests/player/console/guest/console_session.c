@@ -1,0 +1,161 @@
+/* The guest's side of a console test: started by init as the session leader of tty1, it takes
+ * one command a line from the serial port and answers each with one line beginning "ok" or
+ * "error". It starts the player on tty1, stops, continues and signals it, waits for it, and reads
+ * back what the VGA shows: the DAC's first 16 registers and the CRTC's cursor. */
+#define _GNU_SOURCE
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/io.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+static FILE* serial;
+static int console = -1;
+static pid_t player = -1;
+static struct termios before;
+
+static void reply(const char* format, ...) __attribute__((format(printf, 1, 2)));
+static void reply(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  vfprintf(serial, format, arguments);
+  va_end(arguments);
+  fputc('\n', serial);
+  fflush(serial);
+}
+
+static void sleep_seconds(double seconds) {
+  struct timespec span = {(time_t)seconds, (long)((seconds - (time_t)seconds) * 1e9)};
+  while (nanosleep(&span, &span) != 0 && errno == EINTR) {
+  }
+}
+
+/* The modes as `stty -g` writes them, the fields it writes. */
+static void modes_text(const struct termios* m, char* out, size_t size) {
+  int at = snprintf(out, size, "%x:%x:%x:%x", (unsigned)m->c_iflag, (unsigned)m->c_oflag,
+                    (unsigned)m->c_cflag, (unsigned)m->c_lflag);
+  for (int i = 0; i < NCCS && at < (int)size; ++i) {
+    at += snprintf(out + at, size - (size_t)at, ":%x", m->c_cc[i]);
+  }
+}
+
+static void start(char* arguments) {
+  char* term = strtok(arguments, " ");
+  char* argv[16] = {"/bin/intro"};
+  int argc = 1;
+  for (char* word; argc < 15 && (word = strtok(NULL, " ")) != NULL;) argv[argc++] = word;
+  argv[argc] = NULL;
+  tcgetattr(console, &before);
+  player = fork();
+  if (player == 0) {
+    char variable[64];
+    snprintf(variable, sizeof variable, "TERM=%s", term != NULL ? term : "linux");
+    char* environment[] = {variable, "HOME=/", "PATH=/bin", NULL};
+    execve(argv[0], argv, environment);
+    _exit(127);
+  }
+  reply(player > 0 ? "ok %d" : "error fork %d", (int)player);
+}
+
+/* Stopped by SIGSTOP, and known to be: what it has written is on the screen. */
+static void hold(void) {
+  int status = 0;
+  kill(player, SIGSTOP);
+  if (waitpid(player, &status, WUNTRACED) != player || !WIFSTOPPED(status)) {
+    reply("error not stopped");
+    return;
+  }
+  reply("ok held");
+}
+
+static void end(void) {
+  int status = 0;
+  if (waitpid(player, &status, 0) != player) {
+    reply("error no player");
+    return;
+  }
+  struct termios after;
+  tcgetattr(console, &after);
+  char was[512], is[512];
+  modes_text(&before, was, sizeof was);
+  modes_text(&after, is, sizeof is);
+  player = -1;
+  if (WIFEXITED(status)) {
+    reply("ok exited %d modes %s", WEXITSTATUS(status), strcmp(was, is) == 0 ? "kept" : is);
+  } else {
+    reply("ok killed %d modes %s", WTERMSIG(status), strcmp(was, is) == 0 ? "kept" : is);
+  }
+}
+
+/* The DAC read through its read index, 3C7h, and data port, 3C9h; the CRTC's cursor start
+ * register (bit 5 hides the cursor) and its location, through 3D4h/3D5h. */
+static void vga(void) {
+  if (ioperm(0x3C7, 3, 1) != 0 || ioperm(0x3D4, 2, 1) != 0) {
+    reply("error ioperm %s", strerror(errno));
+    return;
+  }
+  char line[512];
+  int at = snprintf(line, sizeof line, "ok dac");
+  outb(0, 0x3C7);
+  for (int k = 0; k < 16; ++k) {
+    const int red = inb(0x3C9), green = inb(0x3C9), blue = inb(0x3C9);
+    at += snprintf(line + at, sizeof line - (size_t)at, " %d,%d,%d", red, green, blue);
+  }
+  int crtc[4];
+  const int registers[4] = {0x0A, 0x0B, 0x0E, 0x0F};
+  for (int i = 0; i < 4; ++i) {
+    outb((unsigned char)registers[i], 0x3D4);
+    crtc[i] = inb(0x3D5);
+  }
+  reply("%s cursor %d,%d at %d", line, crtc[0], crtc[1], crtc[2] << 8 | crtc[3]);
+}
+
+int main(void) {
+  setsid();
+  console = open("/dev/tty1", O_RDWR); /* the session's controlling terminal, the player's too */
+  const int port = open("/dev/ttyS0", O_RDWR | O_NOCTTY);
+  if (console < 0 || port < 0) {
+    fprintf(stderr, "console_session: no tty1 or ttyS0\n");
+    return 1;
+  }
+  struct termios raw;
+  tcgetattr(port, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(port, TCSANOW, &raw);
+  serial = fdopen(port, "r+");
+  reply("ok ready");
+  char line[256];
+  while (fgets(line, sizeof line, serial) != NULL) {
+    line[strcspn(line, "\r\n")] = 0;
+    char* arguments = strchr(line, ' ');
+    if (arguments != NULL) *arguments++ = 0;
+    if (strcmp(line, "start") == 0) {
+      start(arguments != NULL ? arguments : "");
+    } else if (strcmp(line, "sleep") == 0 && arguments != NULL) {
+      sleep_seconds(atof(arguments));
+      reply("ok slept");
+    } else if (strcmp(line, "hold") == 0) {
+      hold();
+    } else if (strcmp(line, "continue") == 0) {
+      kill(player, SIGCONT);
+      reply("ok continued");
+    } else if (strcmp(line, "signal") == 0 && arguments != NULL) {
+      kill(player, atoi(arguments));
+      reply("ok signalled");
+    } else if (strcmp(line, "wait") == 0) {
+      end();
+    } else if (strcmp(line, "vga") == 0) {
+      vga();
+    } else {
+      reply("error unknown command %s", line);
+    }
+  }
+  return 0;
+}
