@@ -53,9 +53,9 @@ std::string Differences(const Picture& qemu, const DisplaySnapshot& snapshot,
       const int x = column * ourCell + dot * scale + sub;
       const bool cursorCell =
           snapshot.cursorVisible && row == snapshot.cursorRow && column == snapshot.cursorColumn;
+      if (cursorCell && allowances.consoleCursor) continue;
       const bool cursorLine =
-          cursorCell && (allowances.wholeCursorCell ||
-                         (line >= snapshot.cursorStart && line <= snapshot.cursorEnd));
+          cursorCell && line >= snapshot.cursorStart && line <= snapshot.cursorEnd;
       const std::uint8_t* q = &qemu.rgb[(static_cast<std::size_t>(y) * qemu.width + qx) * 3];
       auto same = [&](const pc::emulated::DacColour& c) {
         if (allowances.eightBitColours)

@@ -40,9 +40,8 @@ struct Allowances {
   bool eightDotCells = false;
   // The colours are the 8-bit values we widen to (a framebuffer draws them as sent), not 6-bit.
   bool eightBitColours = false;
-  // A cursor of another shape than the emulated one (a console's own): any line of its cell may
-  // show it.
-  bool wholeCursorCell = false;
+  // The console's own cursor, of its own shape and colour: its cell is not compared.
+  bool consoleCursor = false;
 };
 
 // "" when the pictures agree but for the allowed differences; else where they first differ and

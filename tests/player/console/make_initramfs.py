@@ -13,6 +13,7 @@ import re
 import stat
 import subprocess
 import sys
+import tempfile
 
 
 class Archive:
@@ -20,6 +21,7 @@ class Archive:
         self.data = bytearray()
         self.inode = 1
         self.folders = set()
+        self.files = set()
 
     def entry(self, name, mode, content=b"", major=0, minor=0):
         header = "070701" + "".join(f"{value:08X}" for value in (
@@ -43,6 +45,7 @@ class Archive:
 
     def file(self, path, source, executable=True):
         self.folder(os.path.dirname(path))
+        self.files.add(path)
         with open(source, "rb") as f:
             self.entry(path.strip("/"), stat.S_IFREG | (0o755 if executable else 0o644), f.read())
 
@@ -57,7 +60,7 @@ class Archive:
 
 def libraries(program):
     """The files ldd says `program` loads, by the paths the loader finds them at."""
-    out = subprocess.run(["ldd", program], capture_output=True, text=True, check=True).stdout
+    out = subprocess.run(["ldd", program], capture_output=True, text=True).stdout  # fails if static
     found = []
     for line in out.splitlines():
         match = re.search(r"(?:=> )?(/\S+) \(0x", line)
@@ -92,6 +95,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for option in ("out", "busybox", "init", "session", "player", "modules", "module"):
         parser.add_argument("--" + option, required=True)
+    parser.add_argument("--objcopy", help="to leave the player's debugging sections out")
     args = parser.parse_args()
 
     archive = Archive()
@@ -103,9 +107,17 @@ def main():
     archive.file("bin/busybox", args.busybox)
     archive.symlink("bin/sh", "busybox")
     archive.file("bin/console_session", args.session)
-    archive.file("bin/intro", args.player)
-    for library in libraries(args.player):
-        archive.file(library, os.path.realpath(library))
+    with tempfile.TemporaryDirectory(prefix="intro-initramfs-") as temp:
+        player = args.player
+        if args.objcopy:
+            player = os.path.join(temp, "intro")
+            subprocess.run([args.objcopy, "--strip-debug", args.player, player], check=True)
+        archive.file("bin/intro", player)
+    # A static busybox or session loads nothing; Debian's other busybox does.
+    for program in (args.player, args.busybox, args.session):
+        for library in libraries(program):
+            if library not in archive.files:
+                archive.file(library, os.path.realpath(library))
     order = []
     for path in module_chain(args.modules, args.module):
         name = os.path.basename(path)

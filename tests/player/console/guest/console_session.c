@@ -1,7 +1,8 @@
 /* The guest's side of a console test: started by init as the session leader of tty1, it takes
  * one command a line from the serial port and answers each with one line beginning "ok" or
- * "error". It starts the player on tty1, stops, continues and signals it, waits for it, and reads
- * back what the VGA shows: the DAC's first 16 registers and the CRTC's cursor. */
+ * "error". It starts the player on tty1, stops, continues and signals it, types into tty1, waits
+ * for the player, and reads back what the VGA shows: the DAC's first 16 registers and the CRTC's
+ * cursor. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/io.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -94,6 +96,20 @@ static void end(void) {
   }
 }
 
+/* Bytes given in hex ("1b"), put into tty1's input as if typed there: at a moment of the guest's
+ * clock, where a key through QEMU's monitor comes when the host gets to it. */
+static void type(const char* hex) {
+  for (; hex[0] != 0 && hex[1] != 0; hex += 2) {
+    const char digits[3] = {hex[0], hex[1], 0};
+    const char byte = (char)strtol(digits, NULL, 16);
+    if (ioctl(console, TIOCSTI, &byte) != 0) {
+      reply("error TIOCSTI %s", strerror(errno));
+      return;
+    }
+  }
+  reply("ok typed");
+}
+
 /* The DAC read through its read index, 3C7h, and data port, 3C9h; the CRTC's cursor start
  * register (bit 5 hides the cursor) and its location, through 3D4h/3D5h. */
 static void vga(void) {
@@ -151,6 +167,8 @@ int main(void) {
       reply("ok signalled");
     } else if (strcmp(line, "wait") == 0) {
       end();
+    } else if (strcmp(line, "type") == 0 && arguments != NULL) {
+      type(arguments);
     } else if (strcmp(line, "vga") == 0) {
       vga();
     } else {
