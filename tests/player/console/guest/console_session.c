@@ -110,6 +110,29 @@ static void type(const char* hex) {
   reply("ok typed");
 }
 
+/* The player's processor time so far, in clock ticks: in its own code and in the kernel's, where
+ * the console draws what it writes. */
+static void cpu(void) {
+  char path[64], text[1024];
+  snprintf(path, sizeof path, "/proc/%d/stat", (int)player);
+  FILE* stat = fopen(path, "r");
+  if (stat == NULL || fgets(text, sizeof text, stat) == NULL) {
+    reply("error no %s", path);
+    if (stat != NULL) fclose(stat);
+    return;
+  }
+  fclose(stat);
+  /* After the name in parentheses: state, then 10 fields, then utime and stime. */
+  const char* at = strrchr(text, ')');
+  unsigned long user = 0, system = 0;
+  if (at == NULL || sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
+                           &system) != 2) {
+    reply("error bad %s", path);
+    return;
+  }
+  reply("ok cpu %lu %lu %ld", user, system, sysconf(_SC_CLK_TCK));
+}
+
 /* The DAC read through its read index, 3C7h, and data port, 3C9h; the CRTC's cursor start
  * register (bit 5 hides the cursor) and its location, through 3D4h/3D5h. */
 static void vga(void) {
@@ -169,6 +192,8 @@ int main(void) {
       end();
     } else if (strcmp(line, "type") == 0 && arguments != NULL) {
       type(arguments);
+    } else if (strcmp(line, "cpu") == 0) {
+      cpu();
     } else if (strcmp(line, "vga") == 0) {
       vga();
     } else {
