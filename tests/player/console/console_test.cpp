@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -19,11 +20,13 @@
 #include <vector>
 
 #include "com_run.h"
+#include "pc/emulated/pc_keyboard.h"
 #include "player/display_snapshot.h"
 #include "player/intro_run.h"
 #include "player/pixels/capture.h"
 #include "player/pixels/screen_capture.h"
 #include "player/pixels/text_renderer.h"
+#include "player/terminal/key_decoder.h"
 #include "qemu_screen.h"
 #include "scenario.h"
 
@@ -318,6 +321,74 @@ TEST_F(ConsoleTest, EveryWayOutGivesTheConsolesPaletteCursorAndModesBack) {
     EXPECT_EQ(ColoursText(after.dac), ColoursText(before.dac));
     EXPECT_TRUE(after.cursorShown()) << after.cursorStart << "," << after.cursorEnd;
   }
+}
+
+// Keys typed on QEMU's keyboard reach tty1 as the console's keymap makes them (the kernel's own);
+// read raw there, the key decoder must give each the PC keyboard's word. Left out are the keys
+// that keymap sends as other keys: Shift+Tab as Tab, Shift+F1 and F2 as F11 and F12, Ctrl+Up as
+// Up, the keypad's Enter and / as the main keys'.
+TEST(ConsoleKeys, EachKeyOfTheConsoleIsItsPcKey) {
+  using pc::emulated::KeyWord;
+  using pc::emulated::PcKey;
+  const struct {
+    const char* qemuKey;
+    std::optional<std::uint16_t> word;
+  } keys[] = {
+      {"f1", KeyWord(PcKey::F1)},
+      {"f2", KeyWord(PcKey::F2)},
+      {"f3", KeyWord(PcKey::F3)},
+      {"f4", KeyWord(PcKey::F4)},
+      {"f5", KeyWord(PcKey::F5)},
+      {"f6", KeyWord(PcKey::F6)},
+      {"f7", KeyWord(PcKey::F7)},
+      {"f8", KeyWord(PcKey::F8)},
+      {"f9", KeyWord(PcKey::F9)},
+      {"f10", KeyWord(PcKey::F10)},
+      {"f11", KeyWord(PcKey::F11)},
+      {"f12", KeyWord(PcKey::F12)},
+      {"up", KeyWord(PcKey::Up)},
+      {"down", KeyWord(PcKey::Down)},
+      {"left", KeyWord(PcKey::Left)},
+      {"right", KeyWord(PcKey::Right)},
+      {"home", KeyWord(PcKey::Home)},
+      {"end", KeyWord(PcKey::End)},
+      {"insert", KeyWord(PcKey::Insert)},
+      {"delete", KeyWord(PcKey::Delete)},
+      {"pgup", KeyWord(PcKey::PageUp)},
+      {"pgdn", KeyWord(PcKey::PageDown)},
+      {"tab", KeyWord(PcKey::Tab)},
+      {"ret", KeyWord(PcKey::Enter)},
+      {"backspace", KeyWord(PcKey::Backspace)},
+      {"a", KeyWord(PcKey::A)},
+      {"shift-a", KeyWord(PcKey::A, {.shift = true})},
+      {"ctrl-a", KeyWord(PcKey::A, {.ctrl = true})},
+      {"alt-a", KeyWord(PcKey::A, {.alt = true})},
+      {"spc", KeyWord(PcKey::Space)},
+      {"esc", KeyWord(PcKey::Escape)},  // last: alone, once nothing follows
+  };
+  Steps steps;
+  steps.Add("raw");
+  std::vector<std::uint16_t> expected;
+  for (const auto& key : keys) {
+    steps.Add(std::string("key ") + key.qemuKey);
+    steps.Add("sleep 0.15");  // QEMU holds each key down for 0.1 s of the guest's clock
+    expected.push_back(*key.word);
+  }
+  steps.Add("sleep 0.2");
+  const std::size_t read = steps.Add("read");
+  const auto run = RunInGuest("vga", steps);
+
+  const std::string& reply = run->replies[read];
+  ASSERT_EQ(reply.rfind("ok read ", 0), 0u) << reply;
+  std::string bytes;
+  for (std::size_t i = 8; i + 1 < reply.size(); i += 2) {
+    bytes.push_back(static_cast<char>(std::stoi(reply.substr(i, 2), nullptr, 16)));
+  }
+  player::terminal::KeyDecoder decoder;
+  std::vector<std::uint16_t> decoded;
+  decoder.Feed(bytes, 0, decoded);
+  decoder.Expire(1, decoded);
+  EXPECT_EQ(decoded, expected) << "the console sent " << reply.substr(8);
 }
 
 }  // namespace

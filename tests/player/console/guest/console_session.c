@@ -110,6 +110,31 @@ static void type(const char* hex) {
   reply("ok typed");
 }
 
+/* tty1 read raw, as the player reads it, until "read" gives what the keys sent. */
+static void raw_input(void) {
+  tcgetattr(console, &before);
+  struct termios raw = before;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(console, TCSANOW, &raw);
+  reply("ok raw");
+}
+
+static void read_input(void) {
+  char line[1024];
+  int at = snprintf(line, sizeof line, "ok read ");
+  unsigned char bytes[256];
+  ssize_t count;
+  while ((count = read(console, bytes, sizeof bytes)) > 0) {
+    for (ssize_t i = 0; i < count && at < (int)sizeof line - 3; ++i) {
+      at += snprintf(line + at, sizeof line - (size_t)at, "%02x", bytes[i]);
+    }
+  }
+  tcsetattr(console, TCSANOW, &before);
+  reply("%s", line);
+}
+
 /* The player's processor time so far, in clock ticks: in its own code and in the kernel's, where
  * the console draws what it writes. */
 static void cpu(void) {
@@ -192,6 +217,10 @@ int main(void) {
       end();
     } else if (strcmp(line, "type") == 0 && arguments != NULL) {
       type(arguments);
+    } else if (strcmp(line, "raw") == 0) {
+      raw_input();
+    } else if (strcmp(line, "read") == 0) {
+      read_input();
     } else if (strcmp(line, "cpu") == 0) {
       cpu();
     } else if (strcmp(line, "vga") == 0) {
