@@ -150,8 +150,8 @@ static void cpu(void) {
   /* After the name in parentheses: state, then 10 fields, then utime and stime. */
   const char* at = strrchr(text, ')');
   unsigned long user = 0, system = 0;
-  if (at == NULL || sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
-                           &system) != 2) {
+  if (at == NULL ||
+      sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2) {
     reply("error bad %s", path);
     return;
   }
