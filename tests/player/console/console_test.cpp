@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com_run.h"
@@ -261,6 +262,9 @@ TEST_F(ConsoleTest, OnTheVgaTextConsoleEachHeldFrameIsTheRenderersAndTheDacTheEm
   EXPECT_EQ(Differences(run->Dump("end"), inTheConsolesColours, allowances), "");
   EXPECT_TRUE(end.cursorShown());
   EXPECT_EQ(end.cursorAt, emulated->end.cursorRow * 80 + emulated->end.cursorColumn);
+  EXPECT_EQ(std::pair(end.cursorStart, end.cursorEnd),
+            std::pair(booted.cursorStart, booted.cursorEnd))
+      << "the console's own cursor shape";
 }
 
 // The framebuffer draws the cells itself: 8 dots wide in the kernel's own font, in the 8-bit
@@ -319,7 +323,9 @@ TEST_F(ConsoleTest, EveryWayOutGivesTheConsolesPaletteCursorAndModesBack) {
     EXPECT_EQ(run->replies[ended[i]], ways[i].end);
     const VgaState after = ParseVga(run->replies[ended[i] + 1]);
     EXPECT_EQ(ColoursText(after.dac), ColoursText(before.dac));
-    EXPECT_TRUE(after.cursorShown()) << after.cursorStart << "," << after.cursorEnd;
+    EXPECT_EQ(std::pair(after.cursorStart, after.cursorEnd),
+              std::pair(before.cursorStart, before.cursorEnd))
+        << "the console's cursor, shown in its own shape";
   }
 }
 
@@ -364,18 +370,18 @@ TEST(ConsoleKeys, EachKeyOfTheConsoleIsItsPcKey) {
       {"ctrl-a", KeyWord(PcKey::A, {.ctrl = true})},
       {"alt-a", KeyWord(PcKey::A, {.alt = true})},
       {"spc", KeyWord(PcKey::Space)},
-      {"esc", KeyWord(PcKey::Escape)},  // last: alone, once nothing follows
+      {"esc", KeyWord(PcKey::Escape)},  // alone, for a control character follows
+      {"ret", KeyWord(PcKey::Enter)},   // the last, whose bytes (ESC CR) the guest waits for
   };
   Steps steps;
   steps.Add("raw");
   std::vector<std::uint16_t> expected;
   for (const auto& key : keys) {
     steps.Add(std::string("key ") + key.qemuKey);
-    steps.Add("sleep 0.15");  // QEMU holds each key down for 0.1 s of the guest's clock
+    steps.Add("sleep 0.15");  // QEMU holds each key down for 0.1 s
     expected.push_back(*key.word);
   }
-  steps.Add("sleep 0.2");
-  const std::size_t read = steps.Add("read");
+  const std::size_t read = steps.Add("read 1b0d");
   const auto run = RunInGuest("vga", steps);
 
   const std::string& reply = run->replies[read];

@@ -4,7 +4,7 @@ Linux console of its emulated VGA: in the VGA text mode (nomodeset) or on the bo
 framebuffer.
 
 Each step is a command for the guest's session program (start TERM [OPTION...], sleep SECONDS,
-hold, continue, signal NUMBER, type HEX, wait, vga, cpu, raw, read), sent over the serial port, whose one-line answer is
+hold, continue, signal NUMBER, type HEX, wait, vga, cpu, raw, read [LAST_HEX]), sent over the serial port, whose one-line answer is
 written to OUT/replies.txt, a line per step; or a step of the host's: "dump NAME" writes QEMU's
 screen dump to OUT/NAME.ppm, "key NAME" types a key through QEMU's monitor. Every answer must
 begin with "ok".

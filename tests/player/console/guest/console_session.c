@@ -121,15 +121,26 @@ static void raw_input(void) {
   reply("ok raw");
 }
 
-static void read_input(void) {
+/* What has come, once it ends with `last` (hex; keys from QEMU's monitor come when the host gets
+ * to them) or 10 s of the guest's clock have gone by. */
+static void read_input(const char* last) {
   char line[1024];
-  int at = snprintf(line, sizeof line, "ok read ");
-  unsigned char bytes[256];
-  ssize_t count;
-  while ((count = read(console, bytes, sizeof bytes)) > 0) {
-    for (ssize_t i = 0; i < count && at < (int)sizeof line - 3; ++i) {
-      at += snprintf(line + at, sizeof line - (size_t)at, "%02x", bytes[i]);
+  const int start = snprintf(line, sizeof line, "ok read ");
+  int at = start;
+  const size_t lastLength = last != NULL ? strlen(last) : 0;
+  for (int wait = 0; wait < 1000; ++wait) {
+    unsigned char bytes[256];
+    ssize_t count;
+    while ((count = read(console, bytes, sizeof bytes)) > 0) {
+      for (ssize_t i = 0; i < count && at < (int)sizeof line - 3; ++i) {
+        at += snprintf(line + at, sizeof line - (size_t)at, "%02x", bytes[i]);
+      }
     }
+    if ((size_t)(at - start) >= lastLength &&
+        strcmp(line + at - lastLength, last != NULL ? last : "") == 0) {
+      break;
+    }
+    sleep_seconds(0.01);
   }
   tcsetattr(console, TCSANOW, &before);
   reply("%s", line);
@@ -220,7 +231,7 @@ int main(void) {
     } else if (strcmp(line, "raw") == 0) {
       raw_input();
     } else if (strcmp(line, "read") == 0) {
-      read_input();
+      read_input(arguments);
     } else if (strcmp(line, "cpu") == 0) {
       cpu();
     } else if (strcmp(line, "vga") == 0) {
