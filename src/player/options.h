@@ -8,7 +8,7 @@
 
 namespace player {
 
-enum class ColourMode { Auto, Palette, TrueColour, Colours256 };
+enum class ColourMode { Auto, Palette, TrueColour, Colours256, Console };
 
 // The names --colors takes, the one list of them, each with what the help says of it.
 struct ColourModeName {
@@ -18,11 +18,12 @@ struct ColourModeName {
 };
 inline constexpr ColourModeName ColourModeNames[] = {
     {"auto", ColourMode::Auto,
-     "the exact mode this terminal draws at the least cost; 256 inside tmux or screen, else "
-     "truecolor where COLORTERM says so, else 256"},
+     "the exact mode this terminal draws at the least cost; console on the Linux console, 256 "
+     "inside tmux or screen, else truecolor where COLORTERM says so, else 256"},
     {"palette", ColourMode::Palette, "its 16 colours set to the emulated ones"},
     {"truecolor", ColourMode::TrueColour, "24-bit colours"},
     {"256", ColourMode::Colours256, "the 256-colour set"},
+    {"console", ColourMode::Console, "the Linux console's 16 colours set to the emulated ones"},
 };
 
 // The mode `name` names, in any case.

@@ -93,10 +93,18 @@ std::optional<DrawingMode> Requested(ColourMode requested) {
       return DrawingMode::TrueColour;
     case ColourMode::Colours256:
       return DrawingMode::Colours256;
+    case ColourMode::Console:
+      return DrawingMode::Console;
     case ColourMode::Auto:
       break;
   }
   return std::nullopt;
+}
+
+// The kernel's own terminal takes neither OSC 4 nor 24-bit colours (it rounds them to its 16),
+// and answers no version query; TERM says so also over a remote login from it.
+bool OnLinuxConsole(const TerminalEnvironment& environment) {
+  return environment.term == "linux" || environment.virtualConsole;
 }
 
 }  // namespace
@@ -116,7 +124,8 @@ TerminalEnvironment TerminalEnvironment::FromProcess() {
 }
 
 bool EnvironmentDecides(const TerminalEnvironment& environment) {
-  return InsideMultiplexer(environment, "") || FromEnvironment(environment) != Terminal::Unknown;
+  return InsideMultiplexer(environment, "") || OnLinuxConsole(environment) ||
+         FromEnvironment(environment) != Terminal::Unknown;
 }
 
 std::optional<DrawingMode> DrawingModeNamed(std::string_view name) {
@@ -139,6 +148,7 @@ DrawingMode ChooseDrawingMode(ColourMode requested, const TerminalEnvironment& e
   // what the multiplexer passes on. 256 colours it always does; 24-bit ones screen 4 reads as other
   // attributes, and tmux passes on only to a terminal it knows takes them.
   if (InsideMultiplexer(environment, versionReply)) return DrawingMode::Colours256;
+  if (OnLinuxConsole(environment)) return DrawingMode::Console;
   Terminal terminal = FromReply(versionReply);
   if (terminal == Terminal::Unknown) terminal = FromEnvironment(environment);
   if (terminal != Terminal::Unknown) return CheapestExactMode(terminal);

@@ -12,15 +12,16 @@
 namespace player::terminal {
 
 struct TerminalEnvironment {
-  std::string term;           // TERM
-  std::string colorTerm;      // COLORTERM
-  std::string termProgram;    // TERM_PROGRAM
-  bool xtermVersion = false;  // XTERM_VERSION set
-  bool vteVersion = false;    // VTE_VERSION set
-  bool kitty = false;         // KITTY_WINDOW_ID set
-  bool konsole = false;       // KONSOLE_VERSION set
-  bool alacritty = false;     // ALACRITTY_WINDOW_ID set
-  bool multiplexer = false;   // TMUX or STY set
+  std::string term;             // TERM
+  std::string colorTerm;        // COLORTERM
+  std::string termProgram;      // TERM_PROGRAM
+  bool xtermVersion = false;    // XTERM_VERSION set
+  bool vteVersion = false;      // VTE_VERSION set
+  bool kitty = false;           // KITTY_WINDOW_ID set
+  bool konsole = false;         // KONSOLE_VERSION set
+  bool alacritty = false;       // ALACRITTY_WINDOW_ID set
+  bool multiplexer = false;     // TMUX or STY set
+  bool virtualConsole = false;  // the terminal is one of the Linux console's (virtual_console.h)
 
   static TerminalEnvironment FromProcess();
 };

@@ -12,12 +12,14 @@
 #include "player/front_end.h"
 #include "player/intro_run.h"
 #include "player/pacing.h"
+#include "player/terminal/console_codes.h"
 #include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/key_decoder.h"
 #include "player/terminal/screen_updater.h"
 #include "player/terminal/signal_watch.h"
 #include "player/terminal/terminal_device.h"
 #include "player/terminal/version_query.h"
+#include "player/terminal/virtual_console.h"
 
 namespace player {
 
@@ -39,6 +41,7 @@ std::string EmergencyFarewell(DrawingMode mode) {
   // CAN ends any sequence cut off mid-way.
   std::string farewell = "\x18\x1b[?2026l\x1b[0m";
   if (mode == DrawingMode::Palette) farewell += PaletteResetAll();
+  if (mode == DrawingMode::Console) farewell += ConsolePaletteReset;
   farewell += "\x1b[?25h\x1b[";
   AppendNumber(farewell, NeededRows);
   farewell += "H\r\n";
@@ -80,7 +83,8 @@ class TerminalPlayer : public FrontEnd {
 
  private:
   DrawingMode ChooseMode() {
-    const auto environment = TerminalEnvironment::FromProcess();
+    auto environment = TerminalEnvironment::FromProcess();
+    environment.virtualConsole = IsVirtualConsole(device_.fd());
     std::string version;
     if (options_.colours == ColourMode::Auto && !EnvironmentDecides(environment)) {
       VersionReplies replies = AskTerminalVersion(device_, VersionTimeoutSeconds);

@@ -110,6 +110,10 @@ TEST(Options, TakesNumbersAtTheEndsOfTheirRanges) {
   EXPECT_EQ(parsed.options.escAfterSeconds, 1.5);
   EXPECT_EQ(parsed.options.colours, player::ColourMode::TrueColour);
   EXPECT_EQ(parsed.errors, "");
+
+  parsed = Parse({"--colors", "console"});
+  ASSERT_EQ(parsed.status, std::nullopt) << parsed.errors;
+  EXPECT_EQ(parsed.options.colours, player::ColourMode::Console);
 }
 
 TEST(Options, WithoutArgumentsKeepsTheDefaults) {

@@ -166,7 +166,8 @@ int main(int argc, char** argv) {
               "fade-in B", "fade-out B", "plain redraw", "glow/plain", "CPU/emul s");
   std::vector<std::pair<DrawingMode, DrawStatistics>> runs;
   for (const DrawingMode mode :
-       {DrawingMode::Palette, DrawingMode::TrueColour, DrawingMode::Colours256}) {
+       {DrawingMode::Palette, DrawingMode::TrueColour, DrawingMode::Colours256,
+        DrawingMode::Console}) {
     const Figures f = Measure(mode, glowSeconds);
     std::printf("%-10s %9.1f %9llu %10.1f %10.1f %12zu %8.1f%% %10.2f ms\n", DrawingModeName(mode),
                 f.glowBytesPerFrame, static_cast<unsigned long long>(f.glowBytesMostInAFrame),

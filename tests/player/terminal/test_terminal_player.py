@@ -267,6 +267,17 @@ class FailureTest(PlayerTestCase):
         self.assertTrue(sets, "the glow had begun")
         self.assertPaletteReset(finished.run.output)
 
+    def test_a_failure_on_the_linux_console_resets_its_palette(self):
+        # The console's ESC ] P has no terminator, so only the bytes are read, not the screen.
+        env = dict(PLAIN_ENV, INTRO_FAULT_AT_PAUSE="30")
+        finished = Finished(start(["--colors", "console"], env=env, program=FAULTY_INTRO))
+        self.assertEqual(finished.status, 70, finished.run.stderr)
+        self.assertModesRestored(finished)
+        output = bytes(finished.run.output)
+        self.assertIn(b"\x1b]P", output, "the glow had begun")
+        self.assertGreater(output.rfind(b"\x1b]R"), output.rfind(b"\x1b]P"))
+        self.assertGreater(output.rfind(b"\x1b[?25h"), output.rfind(b"\x1b[?25l"))
+
     def test_a_failure_that_is_no_standard_exception(self):
         _, line = self.failed(["--colors", "truecolor"],
                               {"INTRO_FAULT": "other", "INTRO_FAULT_AT_PAUSE": "25"})
