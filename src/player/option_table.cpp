@@ -4,10 +4,6 @@
 
 namespace player {
 
-// Debian's console-data keeps the code page 437 font here; the build says where
-// (INTRO_DEFAULT_FONT).
-const char* const DefaultFontPath = INTRO_DEFAULT_FONT;
-
 namespace {
 
 // Far outside these ranges the emulated clock rounds to nothing or overflows; a day of emulated

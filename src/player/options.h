@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "player/default_font.h"
+
 namespace player {
 
 enum class ColourMode { Auto, Palette, TrueColour, Colours256, Console };
@@ -28,9 +30,6 @@ inline constexpr ColourModeName ColourModeNames[] = {
 
 // The mode `name` names, in any case.
 std::optional<ColourMode> ColourModeNamed(std::string_view name);
-
-// The font captures and the window draw with unless told otherwise.
-extern const char* const DefaultFontPath;
 
 struct Options {
   double speed = 1.0;  // scales the emulated processor's clock

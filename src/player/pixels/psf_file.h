@@ -3,12 +3,12 @@
 
 #include <string>
 
+#include "player/default_font.h"
 #include "player/pixels/psf_font.h"
 
 namespace player::pixels {
 
-// Where Debian's console-data keeps the code page 437 font.
-constexpr const char* DefaultFontPath = "/usr/share/consolefonts/default8x16.psf.gz";
+using player::DefaultFontPath;
 
 // Reads and parses a font file. Throws FontError naming the file.
 Font LoadPsfFile(const std::string& path);

@@ -23,9 +23,9 @@
 #include "com_run.h"
 #include "pc/emulated/pc_keyboard.h"
 #include "player/display_snapshot.h"
+#include "player/front_end.h"
 #include "player/intro_run.h"
-#include "player/pixels/capture.h"
-#include "player/pixels/screen_capture.h"
+#include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 #include "player/terminal/key_decoder.h"
 #include "qemu_screen.h"
@@ -122,21 +122,35 @@ struct EmulatedRun {
   DisplaySnapshot end;
 };
 
-EmulatedRun Emulate(double escAfter) {
-  player::IntroRun run({.escAfterSeconds = escAfter, .echoStandardOutput = false});
-  EmulatedRun result;
-  run.machine().SetRefreshObserver([&](pc::emulated::Machine& machine) {
+// Records the frames the player draws after the first pause, each with its phase.
+class FrameRecorder : public player::FrontEnd {
+ public:
+  FrameRecorder(double escAfter, EmulatedRun& result) : escAfter_(escAfter), result_(result) {}
+
+  void SwitchedOn(const DisplaySnapshot&, pc::emulated::Machine&) override {}
+
+  void Show(const DisplaySnapshot& screen, pc::emulated::Machine& machine) override {
     const std::uint64_t pauses = machine.pauseCount();
     if (pauses == 0) return;
-    DisplaySnapshot screen = player::TakeSnapshot(machine);
-    if (!result.frames.empty() && result.frames.back().screen == screen) return;
+    if (!result_.frames.empty() && result_.frames.back().screen == screen) return;
     const Phase phase = pauses <= scenario::FadeInPauses ? Phase::FadeIn
-                        : machine.seconds() < escAfter   ? Phase::Glow
+                        : machine.seconds() < escAfter_  ? Phase::Glow
                                                          : Phase::FadeOut;
-    result.frames.push_back({std::move(screen), phase});
-  });
-  run.Play();
-  result.end = player::TakeSnapshot(run.machine());
+    result_.frames.push_back({screen, phase});
+  }
+
+  void Ended(const DisplaySnapshot& screen, pc::emulated::Machine&) override { result_.end = screen; }
+
+ private:
+  double escAfter_;
+  EmulatedRun& result_;
+};
+
+EmulatedRun Emulate(double escAfter) {
+  player::IntroRun run({.escAfterSeconds = escAfter, .echoStandardOutput = false, .stopAtSeconds = {}});
+  EmulatedRun result;
+  FrameRecorder recorder(escAfter, result);
+  player::RunWith(run, recorder);
   for (Frame& frame : result.frames) {
     if (frame.phase == Phase::FadeOut && frame.screen.cells == result.end.cells) {
       frame.phase = Phase::Closing;
