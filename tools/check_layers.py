@@ -46,9 +46,8 @@ TEST_NEEDS = {
     # The scenarios load and run the whole program as the player does.
     "program": ("player/intro_program.h",),
     # INTRO.COM's runs on other machines are held against the program's run on the emulated PC,
-    # from the program's scenarios; the glow's frames are told apart by its colour table.
-    "pc/com_runs": ("player/intro_program.h", "program/palette/palette_tables.h",
-                    "tests/program/scenario.h"),
+    # from the program's scenarios.
+    "pc/com_runs": ("player/intro_program.h", "tests/program/scenario.h"),
     # The boot disk's screens are held against the emulated PC's, drawn as the players draw them.
     "pc/qemu": ("player/display_snapshot.h", "player/intro_program.h", "player/pixels/psf_file.h",
                 "player/pixels/text_renderer.h", "tests/program/scenario.h"),

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "com_run.h"
+#include "glow_frames.h"
 #include "machine_state.h"
 #include "player/display_snapshot.h"
 #include "player/intro_program.h"
