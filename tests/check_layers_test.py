@@ -87,7 +87,8 @@ TEST_CASES = [
     ("player/pixels/a.cpp", '#include "scenario.h"\n',
      {"player/pixels": ("tests/program/scenario.h",)}, []),
     ("pc/dosbox/a.cpp", '#include "scenarios.h"\n', {}, []),
-    ("program/a.cpp", '#include "helper.h"\n', {}, ["includes helper.h (tests/pc/one/helper.h or tests/player/two/helper.h), which cannot "
+    ("program/a.cpp", '#include "helper.h"\n', {},
+     ["includes helper.h (tests/pc/one/helper.h or tests/player/two/helper.h), which cannot "
       "be checked"]),
     ("program/a.cpp", "#include SCENARIO_HEADER\n", {}, ["cannot be checked"]),
     # A folder in no layer has its own files and what it declares.
@@ -169,7 +170,7 @@ class LayerCheckTest(unittest.TestCase):
             self.assertEqual((run.returncode, run.stderr), (0, ""))
 
     def test_the_command_checks_the_tests_it_is_given(self):
-        # The repository's own tests, with one file that includes a layer its folder did not declare.
+        # The repository's tests, with one file that includes a layer its folder did not declare.
         with tempfile.TemporaryDirectory() as folder:
             tests = pathlib.Path(folder) / "tests"
             for source, relative in check_layers.sources(REPOSITORY / "tests"):
@@ -182,8 +183,8 @@ class LayerCheckTest(unittest.TestCase):
             run = subprocess.run(command, capture_output=True, text=True)
             self.assertEqual(run.returncode, 1)
             self.assertEqual(run.stderr.splitlines(), [
-                "%s/pc/com_runs/more.cpp:1: includes program/palette/dac.h: tests/pc/com_runs keeps "
-                "to pc/, tests/pc/ and declares no such need in TEST_NEEDS" % tests])
+                "%s/pc/com_runs/more.cpp:1: includes program/palette/dac.h: tests/pc/com_runs "
+                "keeps to pc/, tests/pc/ and declares no such need in TEST_NEEDS" % tests])
             run = subprocess.run(command[:-1] + [str(tests / "none")], capture_output=True,
                                  text=True)
             self.assertEqual(run.returncode, 2)

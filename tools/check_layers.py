@@ -221,7 +221,10 @@ def main(argv):
         return 2
     repository = pathlib.Path(__file__).resolve().parent.parent
     root = pathlib.Path(argv[1]) if len(argv) > 1 else repository / "src"
-    tests = pathlib.Path(argv[2]) if len(argv) > 2 else None if len(argv) > 1 else repository / "tests"
+    if len(argv) == 1:
+        tests = repository / "tests"
+    else:
+        tests = pathlib.Path(argv[2]) if len(argv) > 2 else None
     if not (root / "program").is_dir() or not (root / "pc").is_dir():
         print("check_layers: %s holds no program/ and pc/ folders" % root, file=sys.stderr)
         return 2
