@@ -9,10 +9,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "glow_frames.h"
+#include "pc/emulated/attribute_controller.h"
 #include "pc/emulated/cursor_emulation.h"
 #include "pc/emulated/pc_keyboard.h"
 #include "player/intro_program.h"
-#include "program/palette/palette_tables.h"
 
 namespace pc {
 void PrintTo(const FarPointer& p, std::ostream* out) {
@@ -146,20 +147,6 @@ std::unique_ptr<Machine> PreparedMachine(const Case& c, const scenario::Start& s
   return machine;
 }
 
-// Blue starts at 40 and moves by 2, red at 20 by 3; each turns back after the frame that passed
-// its bound, and after 1240 frames the two repeat together.
-int GlowFrameShowing(std::uint8_t blue, std::uint8_t red) {
-  int b = 40, r = 20, blueStep = -2, redStep = 3;
-  for (int frame = 1; frame <= 1240; ++frame) {
-    b += blueStep;
-    r += redStep;
-    if (b > 61 || b < 2) blueStep = -blueStep;
-    if (r > 60 || r < 3) redStep = -redStep;
-    if (b == blue && r == red) return frame;
-  }
-  return 0;
-}
-
 void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
                                          const scenario::Start& emulatedStart,
                                          const std::string& machine, int cursorLinesBelow) {
@@ -198,9 +185,8 @@ void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
   }
   // The registers no text colour shows are never written; a stray write would land in one.
   for (int r = 0; r < 64; ++r) {
-    if (std::count(std::begin(palette::PaletteMap) + 1, std::end(palette::PaletteMap), r) != 0) {
-      continue;
-    }
+    const auto& shown = pc::emulated::DefaultAttributeMap;
+    if (std::count(std::begin(shown) + 1, std::end(shown), r) != 0) continue;
     EXPECT_EQ(run.after.dac[r], emulatedAfter.dac[r]) << "DAC register " << r;
   }
   if (c.glowFrameLeft) {

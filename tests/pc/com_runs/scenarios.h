@@ -51,9 +51,6 @@ std::string SetupArguments(const Case& c, const PhaseTicks& ticks);
 // The emulated PC as the setup leaves the other machine.
 std::unique_ptr<pc::emulated::Machine> PreparedMachine(const Case& c, const scenario::Start& start);
 
-// The glow frame (1 to 1240) that shows this blue of colour 1 and red of colour 8, or 0 for none.
-int GlowFrameShowing(std::uint8_t blue, std::uint8_t red);
-
 // Every comparison of the run on `machine` (its name, for messages) with the emulated PC's run
 // from `emulatedStart` (the case's start, or what the machine made of it). The cursor the run
 // leaves must be shown on the emulated PC's lines, or `cursorLinesBelow` lower: BIOSes differ in

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "com_run.h"
+#include "glow_frames.h"
 #include "machine_state.h"
 #include "player/display_snapshot.h"
 #include "player/intro_program.h"
