@@ -4,7 +4,8 @@
 The batch file in DOSBox runs SETUP.COM with the scenario's arguments (the start display, keys
 typed ahead, and keys or Ctrl-Breaks to come at given timer ticks), READBACK.COM BEFORE.BIN, then
 INTRO.COM with standard output to OUT.TXT, records its exit status in STATUS.TXT, and runs
-READBACK.COM AFTER.BIN. Those four files are copied to --out.
+READBACK.COM AFTER.BIN. Those four files are copied to --out. With --hole, INTRO.COM is run by
+HOLE.COM in a block of that many paragraphs, and HOLE.COM's record HOLE.BIN is copied too.
 
 Exit status: 0 when the run came to its end, 1 when it did not (time limit, DOSBox failed, no
 result), 2 for bad arguments; a one-line reason goes to standard error.
@@ -18,14 +19,16 @@ import sys
 from dosbox_batch import run_batch
 
 RESULTS = ["BEFORE.BIN", "OUT.TXT", "STATUS.TXT", "AFTER.BIN"]
+HOLE_RESULT = "HOLE.BIN"
 
 
-def batch_lines(setup_args):
+def batch_lines(setup_args, hole=None):
+    run = f"HOLE.COM {hole} INTRO.COM {HOLE_RESULT}" if hole else "INTRO.COM"
     lines = [
         "@echo off",
         f"SETUP.COM {setup_args}".rstrip(),
         "READBACK.COM BEFORE.BIN",
-        "INTRO.COM > OUT.TXT",
+        f"{run} > OUT.TXT",
     ]
     # ERRORLEVEL n holds for every status of n or more: test from the top down.
     for status in range(255, -1, -1):
@@ -38,8 +41,12 @@ def batch_lines(setup_args):
 
 def run(args):
     files = {"INTRO.COM": args.intro, "SETUP.COM": args.setup, "READBACK.COM": args.readback}
-    return run_batch("run_intro", files, batch_lines(args.setup_args), RESULTS, args.out,
-                     args.dosbox, args.cycles, args.time_limit)
+    results = RESULTS
+    if args.hole:
+        files["HOLE.COM"] = args.hole_com
+        results = RESULTS + [HOLE_RESULT]
+    return run_batch("run_intro", files, batch_lines(args.setup_args, args.hole), results,
+                     args.out, args.dosbox, args.cycles, args.time_limit)
 
 
 def main():
@@ -51,10 +58,16 @@ def main():
     parser.add_argument("--cycles", type=int, default=10000, help="DOSBox cycles=fixed N")
     parser.add_argument("--time-limit", type=float, default=60, help="seconds before DOSBox is stopped")
     parser.add_argument("--dosbox", default="dosbox", help="the DOSBox executable")
+    parser.add_argument("--hole", type=int, help="paragraphs of the block HOLE.COM runs it in")
+    parser.add_argument("--hole-com", help="HOLE.COM of the DOSBox tests (with --hole)")
     parser.add_argument("setup_args", nargs="?", default="",
                         help='arguments of SETUP.COM, one string, e.g. "M3 A07 K011B"')
     args = parser.parse_args()
-    for path in (args.intro, args.setup, args.readback):
+    if (args.hole is None) != (args.hole_com is None):
+        parser.error("--hole and --hole-com go together")
+    if args.hole is not None and not 0 < args.hole < 0x1000:
+        parser.error("--hole is 1 to 4095 paragraphs")
+    for path in (args.intro, args.setup, args.readback) + ((args.hole_com,) if args.hole else ()):
         if not os.path.isfile(path):
             parser.error(f"no such file: {path}")
     if len(args.setup_args) > 120:

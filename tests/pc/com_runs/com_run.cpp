@@ -31,7 +31,8 @@ TemporaryFolder::~TemporaryFolder() {
   fs::remove_all(path, ignored);
 }
 
-ComRun RunAndRead(const std::string& command) {
+ComRun RunAndRead(const std::string& command,
+                  const std::function<void(const std::filesystem::path&)>& readMore) {
   const TemporaryFolder out;
   const std::string full = command + " --out " + Quoted(out.path.string());
   if (std::system(full.c_str()) != 0) throw std::runtime_error("the run did not finish: " + full);
@@ -41,6 +42,7 @@ ComRun RunAndRead(const std::string& command) {
   run.status = static_cast<std::uint8_t>(std::stoi(ReadAll(out.path / "STATUS.TXT")));
   run.standardOutput = ReadAll(out.path / "OUT.TXT");
   run.unknownFunctions = ReadAll(out.path / "UNKNOWN.TXT");
+  if (readMore) readMore(out.path);
   return run;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "machine_state.h"
@@ -22,9 +23,11 @@ struct ComRun {
 std::string Quoted(const std::string& text);
 
 // Runs `command` with " --out FOLDER" added, FOLDER a fresh temporary folder, and reads BEFORE.BIN,
-// AFTER.BIN, STATUS.TXT, OUT.TXT and (where the runner writes it) UNKNOWN.TXT from it. Throws
-// std::runtime_error if the command fails.
-ComRun RunAndRead(const std::string& command);
+// AFTER.BIN, STATUS.TXT, OUT.TXT and (where the runner writes it) UNKNOWN.TXT from it, then gives
+// the folder to `readMore` for files of the runner's own. Throws std::runtime_error if the command
+// fails.
+ComRun RunAndRead(const std::string& command,
+                  const std::function<void(const std::filesystem::path&)>& readMore = {});
 
 // A folder of its own per run, so that runs can go on side by side; removed with everything in it.
 struct TemporaryFolder {

@@ -219,4 +219,15 @@ void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
   }
 }
 
+void ExpectNothingChanged(const ComRun& run) {
+  EXPECT_EQ(run.after.mode, run.before.mode);
+  EXPECT_EQ(run.after.cursorShape, run.before.cursorShape);
+  EXPECT_EQ(run.after.cursorRow, run.before.cursorRow);
+  EXPECT_EQ(run.after.cursorColumn, run.before.cursorColumn);
+  EXPECT_EQ(run.after.queuedKeys, run.before.queuedKeys);
+  EXPECT_EQ(run.after.breakVector, run.before.breakVector);
+  EXPECT_EQ(run.after.dac, run.before.dac);
+  EXPECT_EQ(run.after.colourText, run.before.colourText);
+}
+
 }  // namespace com_runs

@@ -62,4 +62,8 @@ void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
                                          const scenario::Start& emulatedStart,
                                          const std::string& machine, int cursorLinesBelow = 0);
 
+// A run that ended before the program touched the machine: what the display, the keyboard and the
+// Ctrl-Break vector hold is what they held before it.
+void ExpectNothingChanged(const ComRun& run);
+
 }  // namespace com_runs

@@ -1,17 +1,39 @@
 #include "dosbox_run.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace dosbox_test {
 
 using com_runs::Quoted;
 
+namespace {
+
+std::string RunnerCommand(const std::string& setupArguments, const std::string& program) {
+  return Quoted(PYTHON) + " " + Quoted(RUN_INTRO_SCRIPT) + " --dosbox " + Quoted(DOSBOX) +
+         " --intro " + Quoted(program) + " --setup " + Quoted(SETUP_COM) + " --readback " +
+         Quoted(READBACK_COM) + " " + Quoted(setupArguments);
+}
+
+}  // namespace
+
 DosboxRun RunInDosbox(const std::string& setupArguments, const std::string& program) {
-  return com_runs::RunAndRead(Quoted(PYTHON) + " " + Quoted(RUN_INTRO_SCRIPT) + " --dosbox " +
-                              Quoted(DOSBOX) + " --intro " + Quoted(program) + " --setup " +
-                              Quoted(SETUP_COM) + " --readback " + Quoted(READBACK_COM) + " " +
-                              Quoted(setupArguments));
+  return com_runs::RunAndRead(RunnerCommand(setupArguments, program));
+}
+
+HoleRun RunInHole(int paragraphs, const std::string& setupArguments, const std::string& program) {
+  HoleRun result;
+  const std::string command = RunnerCommand(setupArguments, program) + " --hole-com " +
+                              Quoted(HOLE_COM) + " --hole " + std::to_string(paragraphs);
+  result.run = com_runs::RunAndRead(command, [&](const std::filesystem::path& out) {
+    const std::string bytes = com_runs::ReadAll(out / "HOLE.BIN");
+    if (bytes.size() != sizeof result.hole || bytes.compare(0, 4, std::string("HL1\0", 4)) != 0) {
+      throw std::runtime_error("not a file of HOLE.COM: " + (out / "HOLE.BIN").string());
+    }
+    std::memcpy(&result.hole, bytes.data(), sizeof result.hole);
+  });
+  return result;
 }
 
 Snapshot SnapshotInDosbox(const std::string& program, int runs) {

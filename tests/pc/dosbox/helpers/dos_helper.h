@@ -57,6 +57,12 @@ inline std::uint16_t Offset(const void* pointer) {
   return static_cast<std::uint16_t>(reinterpret_cast<__UINTPTR_TYPE__>(pointer));
 }
 
+// DOS's answer in AX, or 0 after a carry.
+inline std::uint16_t Dos(pc::Registers& r) {
+  pc::CallDos(r);
+  return (r.flags & 1) != 0 ? 0 : r.ax;
+}
+
 [[noreturn]] inline void Exit(std::uint8_t status) {
   pc::Registers r;
   r.ax = pc::Word(0x4C, status);
