@@ -6,7 +6,7 @@ DOSBox tests, plus L<tick> and F<tick>), sets the start, types keys through the 
 controller at timer ticks, and writes its records to a debug port. The results go to --out in the
 DOSBox runner's form: BEFORE.BIN and AFTER.BIN (READBACK.COM's files), STATUS.TXT, OUT.TXT (what
 the program wrote to standard output), and UNKNOWN.TXT (int 21h functions the stand-in lacked,
-one hex AH a line). With --screendump, the run stops at the script's F tick (or at the program's
+one hex AH a line); and STATUS_LINE.BIN, the state once the loader has shown its status line. With --screendump, the run stops at the script's F tick (or at the program's
 end) and the screen is dumped there (a PPM), with FROZEN.BIN the state at that moment. With
 --sendkey, the keys go through QEMU's monitor once the program has started (host-timed: only
 where the moment does not matter).
@@ -208,12 +208,13 @@ def run(args):
             (out / "FROZEN.BIN").write_bytes(records[frozen[0] - 1][1])
             return 0
         status = [payload for tag, payload in records if tag == "ES"]
-        if len(states) != 2 or len(status) != 1:
+        if len(states) != 3 or len(status) != 1:
             log_text = (temp / "qemu.log").read_text().strip()[:200]
             print(f"run_intro: QEMU (status {process.returncode}) left {len(states)} state "
                   f"records and {len(status)} end records; {log_text}", file=sys.stderr)
             return 1
         (out / "AFTER.BIN").write_bytes(states[1])
+        (out / "STATUS_LINE.BIN").write_bytes(states[2])
         (out / "STATUS.TXT").write_text(f"{status[0]}\n")
         shutil.copyfile(temp / "output.txt", out / "OUT.TXT")
         (out / "UNKNOWN.TXT").write_text(

@@ -213,12 +213,13 @@ TEST_F(ScreenPixels, APlainBootEndsWithTheStatusLineAndAKeyStartsAgain) {
   const com_runs::Case& c = com_runs::CaseNamed("EscTypedAhead");
   auto ended = com_runs::PreparedMachine(c, c.start);
   EXPECT_EQ(player::RunIntro(*ended), 0);
-  // As the BIOS's teletype writes it: at the cursor, in the attribute the cells have.
+  // At the start of the cursor's line, cleared in grey on black.
   const std::string line = "exit status 0, press a key to start again";
   const std::uint16_t rowStart = 2 * 80 * ended->cursorRow();
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    ended->memory().Write(0xB800, static_cast<std::uint16_t>(rowStart + 2 * i),
-                          static_cast<std::uint8_t>(line[i]));
+  for (std::size_t i = 0; i < 80; ++i) {
+    const auto cell = static_cast<std::uint16_t>(rowStart + 2 * i);
+    ended->memory().Write(0xB800, cell, i < line.size() ? static_cast<std::uint8_t>(line[i]) : ' ');
+    ended->memory().Write(0xB800, static_cast<std::uint16_t>(cell + 1), 0x07);
   }
   ended->SetCursorPosition(static_cast<std::uint8_t>(ended->cursorRow() + 1), 0);
   const DisplaySnapshot endedScreen = player::TakeSnapshot(*ended);

@@ -2,6 +2,7 @@
 ; (track 0, head 0) to 0800:0000 and jumps there with DL = the boot drive. The geometry fields
 ; are left blank here: mformat fills them in when it writes this sector to the image.
         bits 16
+        cpu 8086
         org 0x7C00
 
 %include "layout.inc"

@@ -9,7 +9,8 @@
 ; Keys are typed through the keyboard controller (command D2h, as if from the keyboard), so the
 ; BIOS's own int 09h handles them.
 ; Records go to the debug port at EAh:
-;   "RB1" 0 + the state READBACK.COM writes, before and after the program;
+;   "RB1" 0 + the state READBACK.COM writes, before and after the program, and once the status
+;   line is shown;
 ;   "ES1" status (the end); "BF1" AH (an int 21h function the stand-in lacks); "TL1" 0 (the tick
 ;   limit passed); "FZ1" 0 (stopped for a screen dump, after a state record of that moment);
 ;   "SE1" 0 (a bad script).
@@ -484,7 +485,7 @@ wait_for_controller:
         jnz wait_for_controller
         ret
 
-; Called from the exit path with the status in exit_status. Returns if there is no exit device.
+; Called from the exit path with the status in exit_status, before the status line.
 finish_test_run:
         call unhook_keyboard_and_timer
         call write_state_record
@@ -493,6 +494,11 @@ finish_test_run:
         call write_record_with_byte
         cmp word [freeze_tick], 0xFFFF
         jne freeze
+        ret
+
+; Called once the status line is shown. Returns if there is no exit device.
+status_line_shown:
+        call write_state_record
 end_qemu:
         mov al, 0
         out EXIT_PORT, al
