@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Boots INTRO.IMG once in QEMU, headless, from a scenario's start, and keeps what it left.
 
-The loader on the disk finds the script in fw_cfg (opt/intro/script: SETUP.COM's arguments of the
+The loader of an image built with its test mode (the QEMU tests' build/tests/pc/qemu/INTRO.IMG;
+the shipped INTRO.IMG has none) finds the script in fw_cfg (opt/intro/script: SETUP.COM's arguments of the
 DOSBox tests, plus L<tick> and F<tick>), sets the start, types keys through the keyboard
 controller at timer ticks, and writes its records to a debug port. The results go to --out in the
 DOSBox runner's form: BEFORE.BIN and AFTER.BIN (READBACK.COM's files), STATUS.TXT, OUT.TXT (what
@@ -11,7 +12,7 @@ end) and the screen is dumped there (a PPM), with FROZEN.BIN the state at that m
 --sendkey, the keys go through QEMU's monitor once the program has started (host-timed: only
 where the moment does not matter).
 
-With --plain-boot DIR there is no script, so the loader runs as on any PC: ESC is typed through
+With --plain-boot DIR there is no script, so the loader runs as on any PC (any image will do): ESC is typed through
 the monitor once the intro has had time to reach its glow, the screen dumped to DIR/ended.ppm once
 the program has had time to end (the status line shown), a space typed, and the screen dumped to
 DIR/again.ppm once the intro has started again. Host-timed, with room to spare.
@@ -177,7 +178,9 @@ def run(args):
             process.wait(timeout=max(0.0, deadline - time.monotonic()))
         except subprocess.TimeoutExpired:
             stop(process)
-            print(f"run_intro: QEMU still running after {args.time_limit} s; stopped",
+            hint = "" if records_file.exists() and records_file.stat().st_size else (
+                " (no records: an image without the test mode?)")
+            print(f"run_intro: QEMU still running after {args.time_limit} s; stopped{hint}",
                   file=sys.stderr)
             return 1
         except (RuntimeError, OSError) as error:

@@ -116,5 +116,13 @@ INSTANTIATE_TEST_SUITE_P(Builds, IntroImgOnAnOldProcessor,
                                          OldProcessor{"Intel286", AS_286_IMG}),
                          com_runs::ParamName());
 
+// The test mode is in the tests' image alone: the name of the fw_cfg file it reads is there, and
+// nowhere on the shipped floppy.
+TEST(ShippedImage, HoldsNoTestMode) {
+  const std::string name = "opt/intro/script";
+  EXPECT_NE(com_runs::ReadAll(TEST_MODE_IMG).find(name), std::string::npos);
+  EXPECT_EQ(com_runs::ReadAll(SHIPPED_IMG).find(name), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qemu_test

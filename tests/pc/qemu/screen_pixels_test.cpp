@@ -202,12 +202,12 @@ TEST_F(ScreenPixels, GlowFramesAreQemusPictures) {
   }
 }
 
-// Booted as on any PC (no script): ESC, the status line under the closing message, a key, and
-// the intro again.
+// The shipped image, booted as any PC boots it: ESC, the status line under the closing message, a
+// key, and the intro again.
 TEST_F(ScreenPixels, APlainBootEndsWithTheStatusLineAndAKeyStartsAgain) {
   const com_runs::TemporaryFolder out;
   const std::string command =
-      RunnerCommand("") + " --plain-boot " + com_runs::Quoted(out.path.string());
+      RunnerCommand("", SHIPPED_IMG) + " --plain-boot " + com_runs::Quoted(out.path.string());
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   const com_runs::Case& c = com_runs::CaseNamed("EscTypedAhead");

@@ -53,7 +53,7 @@ dos_function:
         je .get_vector
         cmp ah, 0x4C
         je program_ended
-        call record_unknown_function
+        test_mode_hook record_unknown_function
         mov ax, 1
         push bp
         mov bp, sp

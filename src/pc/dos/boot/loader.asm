@@ -1,13 +1,21 @@
 ; The second stage of INTRO.IMG: loads INTRO.COM from the disk's FAT12 root directory, builds its
 ; program segment prefix, puts the DOS stand-in on interrupts 20h and 21h, and starts it as DOS
 ; starts a .COM. When the program ends, the status line, a key, and a reboot through int 19h.
-; Under QEMU (its fw_cfg device present) a test script from it sets the start and types keys, and
-; the state before and after the run goes to a debug port; see test_mode.asm.
+; Assembled with -DTEST_MODE for the QEMU tests' images: under QEMU (its fw_cfg device present) a
+; test script from it sets the start and types keys, and the state before and after the run goes
+; to a debug port; see test_mode.asm.
         bits 16
         cpu 8086                        ; as the boot sector: it runs before the processor is known
         org 0
 
 %include "layout.inc"
+
+; A call into the test mode, in the tests' build only.
+%macro test_mode_hook 1
+%ifdef TEST_MODE
+        call %1
+%endif
+%endmacro
 
 STATUS_ATTRIBUTE equ 0x07               ; grey on black
 
@@ -26,13 +34,9 @@ start:
         call read_geometry
         call load_program
         jc .not_loaded
-        call detect_test_mode
         call install_dos
         call build_psp
-        cmp byte [test_mode], 0
-        je .run
-        call prepare_test_run           ; returns on a timer tick, with the tick count at zero
-.run:
+        test_mode_hook start_test_run   ; returns on a timer tick, with the tick count at zero
         jmp run_program
 
 .not_loaded:
@@ -76,14 +80,9 @@ program_ended:
         sti
         cld
         mov [exit_status], al
-        cmp byte [test_mode], 0
-        je .prompt
-        call finish_test_run            ; the state the program left (held there for a dump)
-.prompt:
+        test_mode_hook finish_test_run  ; the state the program left (held there for a dump)
         call show_status_line
-        cmp byte [test_mode], 0
-        je wait_and_reboot
-        call status_line_shown          ; ends QEMU; returns only where nothing ends it
+        test_mode_hook status_line_shown ; ends QEMU; returns only where nothing ends it
 wait_and_reboot:
 .flush:                                 ; keys typed before the line was shown are not the answer
         mov ah, 0x01
@@ -175,9 +174,11 @@ print_decimal:
 
 %include "fat12.asm"
 %include "dos_standin.asm"
+%ifdef TEST_MODE
         cpu 386                         ; the test mode runs on QEMU alone
 %include "test_mode.asm"
         cpu 8086
+%endif
 
 no_program_message: db "INTRO.IMG: no INTRO.COM on this disk, press a key to try again", 13, 10, 0
 status_text:        db "exit status ", 0
@@ -187,4 +188,3 @@ status_line_end:
 
 boot_drive:  db 0
 exit_status: db 0
-test_mode:   db 0

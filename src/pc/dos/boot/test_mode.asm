@@ -25,6 +25,13 @@ KBC_DATA       equ 0x60
 KBC_STATUS     equ 0x64
 MAX_DELIVERIES equ 16
 
+; With a script, the start and the BEFORE record; returns on a timer tick with the tick count zeroed.
+start_test_run:
+        call detect_test_mode
+        cmp byte [test_mode], 0
+        jne prepare_test_run
+        ret
+
 detect_test_mode:
         mov dx, FW_CFG_SELECT
         xor ax, ax
@@ -101,7 +108,6 @@ read_big_endian_word:
         in al, dx
         ret
 
-; The script's start, then the BEFORE record; returns on a timer tick with the tick count zeroed.
 prepare_test_run:
         call hook_keyboard_and_timer
         mov si, script
@@ -487,6 +493,8 @@ wait_for_controller:
 
 ; Called from the exit path with the status in exit_status, before the status line.
 finish_test_run:
+        cmp byte [test_mode], 0
+        je .done
         call unhook_keyboard_and_timer
         call write_state_record
         mov ax, 'ES'
@@ -494,10 +502,13 @@ finish_test_run:
         call write_record_with_byte
         cmp word [freeze_tick], 0xFFFF
         jne freeze
+.done:
         ret
 
 ; Called once the status line is shown. Returns if there is no exit device.
 status_line_shown:
+        cmp byte [test_mode], 0
+        je finish_test_run.done
         call write_state_record
 end_qemu:
         mov al, 0
@@ -622,6 +633,7 @@ write_word:
 qemu_signature:   db "QEMU"
 script_file_name: db "opt/intro/script", 0
 
+test_mode:      db 0
 started:        db 0
 tick_limit:     dw 1000
 freeze_tick:    dw 0xFFFF
