@@ -35,10 +35,12 @@ IntroRun::IntroRun(const RunSettings& settings)
     machine_.ScheduleKey(machine_.CycleAtSeconds(*settings.escAfterSeconds),
                          pc::emulated::EscapeWord);
   }
+  if (settings.stopAtSeconds)
+    machine_.SetTimeLimit(machine_.CycleAtSeconds(*settings.stopAtSeconds));
   if (Fitting()) Fitting()(machine_);
 }
 
-std::uint8_t IntroRun::Play() {
+std::uint8_t IntroRun::Run() {
   return RunIntro(machine_);
 }
 

@@ -16,7 +16,7 @@ constexpr double MinSpeed = 0.01, MaxSpeed = 100.0;
 constexpr double MaxSeconds = 86400.0;
 
 constexpr const char* Help =
-    "Usage: intro [OPTION]...\n"
+    "Usage: dosintro [OPTION]...\n"
     "Plays the intro on an emulated PC: in this terminal, in a window, or into a file.\n"
     "ESC ends the glow; Ctrl-Break (SIGINT in the terminal) ends the program with status 255.\n"
     "\n"
@@ -41,15 +41,6 @@ constexpr const char* Help =
     "Exit status: the program's (0, or 255 after Ctrl-Break); 1 when there is no usable\n"
     "terminal, font or output file; 2 for a bad option.\n";
 
-struct ColourName {
-  const char* name;
-  ColourMode mode;
-};
-constexpr ColourName ColourNames[] = {{"auto", ColourMode::Auto},
-                                      {"palette", ColourMode::Palette},
-                                      {"truecolor", ColourMode::TrueColour},
-                                      {"256", ColourMode::Colours256}};
-
 // A decimal number, all of `text`, finite and within [low, high]; otherwise says why on one line.
 std::optional<double> Number(std::FILE* errors, const char* option, const std::string& text,
                              double low, double high, const char* range) {
@@ -57,25 +48,20 @@ std::optional<double> Number(std::FILE* errors, const char* option, const std::s
   const char* end = text.data() + text.size();
   const auto [stop, failure] = std::from_chars(text.data(), end, value);
   if (text.empty() || stop != end || failure == std::errc::invalid_argument || std::isnan(value)) {
-    std::fprintf(errors, "intro: %s needs a number, not \"%s\"\n", option, text.c_str());
+    std::fprintf(errors, "dosintro: %s needs a number, not \"%s\"\n", option, text.c_str());
     return std::nullopt;
   }
   if (failure == std::errc::result_out_of_range || !std::isfinite(value) || value < low ||
       value > high) {
-    std::fprintf(errors, "intro: %s must be %s, not %s\n", option, range, text.c_str());
+    std::fprintf(errors, "dosintro: %s must be %s, not %s\n", option, range, text.c_str());
     return std::nullopt;
   }
   return value;
 }
 
 std::optional<ColourMode> Colours(std::FILE* errors, const std::string& text) {
-  std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const auto& [name, mode] : ColourNames) {
-    if (lower == name) return mode;
-  }
-  std::fprintf(errors, "intro: --colors must be auto, palette, truecolor or 256, not \"%s\"\n",
+  if (const auto mode = ColourModeNamed(text)) return mode;
+  std::fprintf(errors, "dosintro: --colors must be auto, palette, truecolor or 256, not \"%s\"\n",
                text.c_str());
   return std::nullopt;
 }
@@ -86,11 +72,21 @@ bool EndsWith(std::string_view text, std::string_view ending) {
 
 }  // namespace
 
+std::optional<ColourMode> ColourModeNamed(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const auto& [known, mode] : ColourModeNames) {
+    if (lower == known) return mode;
+  }
+  return std::nullopt;
+}
+
 std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::FILE* out,
                                 std::FILE* errors) {
   CLI::App app;
   app.set_help_flag("-h,--help");
-  app.set_version_flag("--version", "intro " INTRO_VERSION);
+  app.set_version_flag("--version", "dosintro " INTRO_VERSION);
   std::optional<std::string> speed, colours, escAfter, at;
   app.add_option("--speed", speed)->type_name("FACTOR");
   app.add_option("--colors", colours)->type_name("MODE");
@@ -106,10 +102,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::FI
     std::fputs(Help, out);
     return 0;
   } catch (const CLI::CallForVersion&) {
-    std::fputs("intro " INTRO_VERSION "\n", out);
+    std::fputs("dosintro " INTRO_VERSION "\n", out);
     return 0;
   } catch (const CLI::ParseError& error) {
-    std::fprintf(errors, "intro: %s (see intro --help)\n", error.what());
+    std::fprintf(errors, "dosintro: %s (see dosintro --help)\n", error.what());
     return 2;
   }
 
@@ -134,15 +130,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::FI
   }
   const std::string& capture = options.capturePath;
   if (!capture.empty() && !EndsWith(capture, ".png") && !EndsWith(capture, ".gif")) {
-    std::fputs("intro: the capture file must end in .png or .gif\n", errors);
+    std::fputs("dosintro: the capture file must end in .png or .gif\n", errors);
     return 2;
   }
   if (options.atSeconds && !EndsWith(capture, ".png")) {
-    std::fputs("intro: --at goes with --capture FILE.png\n", errors);
+    std::fputs("dosintro: --at goes with --capture FILE.png\n", errors);
     return 2;
   }
   if (options.window && !capture.empty()) {
-    std::fputs("intro: --window and --capture cannot be used together\n", errors);
+    std::fputs("dosintro: --window and --capture cannot be used together\n", errors);
     return 2;
   }
   return std::nullopt;

@@ -4,10 +4,24 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace player {
 
 enum class ColourMode { Auto, Palette, TrueColour, Colours256 };
+
+// The names --colors takes, the one list of them.
+struct ColourModeName {
+  const char* name;
+  ColourMode mode;
+};
+inline constexpr ColourModeName ColourModeNames[] = {{"auto", ColourMode::Auto},
+                                                     {"palette", ColourMode::Palette},
+                                                     {"truecolor", ColourMode::TrueColour},
+                                                     {"256", ColourMode::Colours256}};
+
+// The mode `name` names, in any case.
+std::optional<ColourMode> ColourModeNamed(std::string_view name);
 
 struct Options {
   double speed = 1.0;  // scales the emulated processor's clock

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // One argument after another, each ended by a zero byte.
-  std::vector<std::string> arguments{"intro"};
+  std::vector<std::string> arguments{"dosintro"};
   std::string current;
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0) {

@@ -25,19 +25,20 @@ int Capture(const Options& options) {
         LoadTextModeFont(options.fontPath.empty() ? DefaultFontPath : options.fontPath);
     RunSettings settings = SettingsFrom(options);
     settings.escAfterSeconds = options.escAfterSeconds.value_or(DefaultCaptureEscSeconds);
-    IntroRun run(settings);
-    pc::emulated::Machine& machine = run.machine();
     if (EndsWith(options.capturePath, ".gif")) {
-      return CaptureGif(machine, font, options.capturePath, GifFinalHoldSeconds).status;
+      IntroRun run(settings);
+      return CaptureGif(run, font, options.capturePath, GifFinalHoldSeconds).status;
     }
+    settings.stopAtSeconds = options.atSeconds;
+    IntroRun run(settings);
     // Find out about an unwritable path before the run, not after it.
     { AtomicFile probe(options.capturePath); }
-    WritePng(ScreenAt(machine, font, options.atSeconds), options.capturePath);
+    WritePng(ScreenAt(run, font), options.capturePath);
     return 0;
   } catch (const FontError& error) {
-    std::fprintf(stderr, "intro: %s\n", error.what());
+    std::fprintf(stderr, "dosintro: %s\n", error.what());
   } catch (const OutputError& error) {
-    std::fprintf(stderr, "intro: %s\n", error.what());
+    std::fprintf(stderr, "dosintro: %s\n", error.what());
   }
   return 1;
 }

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "player/display_snapshot.h"
-#include "player/intro_program.h"
+#include "player/front_end.h"
 #include "player/pixels/gif_animation.h"
 #include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
@@ -12,47 +12,65 @@ namespace player::pixels {
 
 using pc::emulated::Machine;
 
+namespace {
+
+// Every change of the screen, as a frame from the emulated time it appeared.
+class GifRecorder : public FrontEnd {
+ public:
+  GifRecorder(const Font& font, const std::string& path) : animation_(path), renderer_(font) {}
+
+  void Show(const DisplaySnapshot& screen, Machine& machine) override {
+    if (last_ && screen == *last_) return;
+    animation_.AddFrame(renderer_.Render(screen), machine.seconds());
+    last_ = screen;
+  }
+
+  // What the program left on screen shows from its end on.
+  void Ended(const DisplaySnapshot& screen, Machine& machine) override {
+    animation_.AddFrame(renderer_.Render(screen), machine.seconds());
+  }
+
+  int Finish(double endSeconds, double holdSeconds) {
+    animation_.Finish(endSeconds, holdSeconds);
+    return animation_.framesWritten();
+  }
+
+ private:
+  GifAnimation animation_;
+  TextRenderer renderer_;
+  std::optional<DisplaySnapshot> last_;
+};
+
+// The screen of the latest refresh: what the monitor shows when the run stops.
+class LastScreen : public FrontEnd {
+ public:
+  void Show(const DisplaySnapshot& screen, Machine&) override { shown = screen; }
+  DisplaySnapshot shown;
+};
+
+}  // namespace
+
 Font LoadTextModeFont(const std::string& path) {
   Font font = LoadPsfFile(path);
   CheckTextModeFont(font, path);
   return font;
 }
 
-GifCaptureResult CaptureGif(Machine& machine, const Font& font, const std::string& path,
+GifCaptureResult CaptureGif(IntroRun& run, const Font& font, const std::string& path,
                             double holdSeconds) {
-  GifAnimation animation(path);
-  TextRenderer renderer(font);
-  DisplaySnapshot last = TakeSnapshot(machine);
-  animation.AddFrame(renderer.Render(last), machine.seconds());
-  machine.SetRefreshObserver([&](Machine& m) {
-    DisplaySnapshot now = TakeSnapshot(m);
-    if (now == last) return;
-    animation.AddFrame(renderer.Render(now), m.seconds());
-    last = std::move(now);
-  });
+  GifRecorder recorder(font, path);
   GifCaptureResult result;
-  result.status = player::RunIntro(machine);
-  machine.SetRefreshObserver({});
-  result.endSeconds = machine.seconds();
-  // What the program left on screen shows from its end on.
-  animation.AddFrame(renderer.Render(TakeSnapshot(machine)), result.endSeconds);
-  animation.Finish(result.endSeconds, holdSeconds);
-  result.frames = animation.framesWritten();
+  result.status = RunWith(run, recorder).value();
+  result.endSeconds = run.machine().seconds();
+  result.frames = recorder.Finish(result.endSeconds, holdSeconds);
   return result;
 }
 
-IndexedImage ScreenAt(Machine& machine, const Font& font, std::optional<double> seconds) {
-  DisplaySnapshot shown = TakeSnapshot(machine);
-  machine.SetRefreshObserver([&](Machine& m) { shown = TakeSnapshot(m); });
-  if (seconds) machine.SetTimeLimit(machine.CycleAtSeconds(*seconds));
-  try {
-    player::RunIntro(machine);
-    shown = TakeSnapshot(machine);
-  } catch (const pc::emulated::TimeLimitReached&) {
-  }
-  machine.SetRefreshObserver({});
+IndexedImage ScreenAt(IntroRun& run, const Font& font) {
+  LastScreen last;
+  RunWith(run, last);
   TextRenderer renderer(font);
-  return renderer.Render(shown);
+  return renderer.Render(last.shown);
 }
 
 }  // namespace player::pixels

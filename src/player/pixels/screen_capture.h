@@ -1,12 +1,11 @@
-// The capture runs themselves, on a machine the caller has set up: what `intro --capture` does,
+// The capture runs themselves, on a run the caller has set up: what `dosintro --capture` does,
 // reachable from tests and benchmarks.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
-#include "pc/emulated/machine.h"
+#include "player/intro_run.h"
 #include "player/pixels/psf_font.h"
 #include "player/pixels/text_image.h"
 
@@ -19,13 +18,12 @@ struct GifCaptureResult {
 };
 
 // Runs the intro and writes every change of the screen, sampled at each refresh, to `path`.
-GifCaptureResult CaptureGif(pc::emulated::Machine& machine, const Font& font,
-                            const std::string& path, double holdSeconds);
+GifCaptureResult CaptureGif(IntroRun& run, const Font& font, const std::string& path,
+                            double holdSeconds);
 
-// Runs the intro until emulated time `seconds` (or its end, if sooner; with no time, its end) and
-// returns the screen the monitor shows then: the last refresh's.
-IndexedImage ScreenAt(pc::emulated::Machine& machine, const Font& font,
-                      std::optional<double> seconds);
+// Runs the intro until the run's stop time (or its end, if sooner; with no stop time, its end)
+// and returns the screen the monitor shows then: the last refresh's, or the one left at the end.
+IndexedImage ScreenAt(IntroRun& run, const Font& font);
 
 // Loads a font for the text modes; throws FontError.
 Font LoadTextModeFont(const std::string& path);

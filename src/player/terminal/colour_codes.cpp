@@ -67,18 +67,6 @@ void AppendHexByte(std::string& out, std::uint8_t value) {
 
 }  // namespace
 
-const char* DrawingModeName(DrawingMode mode) {
-  switch (mode) {
-    case DrawingMode::Palette:
-      return "palette";
-    case DrawingMode::TrueColour:
-      return "truecolor";
-    case DrawingMode::Colours256:
-      return "256";
-  }
-  return "?";
-}
-
 std::uint8_t Nearest256(Rgb8 colour) {
   const Table256& table = Colours256();
   const Lab target = ToOklab(colour.red, colour.green, colour.blue);

@@ -14,8 +14,6 @@ enum class DrawingMode {
   Colours256,  // the nearest of the 6x6x6 cube and the grey ramp (16-255)
 };
 
-const char* DrawingModeName(DrawingMode mode);
-
 // The 256-colour index (16-255, never the user's 0-15) that looks nearest to `colour`.
 std::uint8_t Nearest256(Rgb8 colour);
 

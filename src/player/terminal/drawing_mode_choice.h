@@ -2,6 +2,7 @@
 // terminal says it is (its version reply) and what the environment says.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ struct TerminalEnvironment {
 
 // Whether the environment alone settles the mode, so no question need be asked of the terminal.
 bool EnvironmentDecides(const TerminalEnvironment& environment);
+
+// The mode asked for by name, as --colors names it; nothing for an unknown name or "auto".
+std::optional<DrawingMode> DrawingModeNamed(std::string_view name);
+
+// The name --colors gives the mode.
+const char* DrawingModeName(DrawingMode mode);
 
 // `versionReply` is the terminal's answer to XTVERSION ("XTerm(390)", "kitty(0.35.2)"), empty if
 // it gave none.

@@ -1,4 +1,4 @@
-// The command line as `intro` reads it: what it accepts, and the one line it says for the rest.
+// The command line as `dosintro` reads it: what it accepts, and the one line it says for the rest.
 #include "player/options.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ std::string Text(char* buffer, std::size_t size) {
 }
 
 Parsed Parse(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "intro");
+  arguments.insert(arguments.begin(), "dosintro");
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   char *out = nullptr, *errors = nullptr;
@@ -78,7 +78,7 @@ TEST(Options, RefusesWhatIsNotAFiniteNumberInRangeInOneLine) {
     const std::string given = ::testing::PrintToString(refusal.arguments);
     EXPECT_EQ(parsed.status, 2) << given;
     EXPECT_EQ(parsed.out, "") << given;
-    EXPECT_EQ(parsed.errors.rfind("intro: ", 0), 0u) << given << ": " << parsed.errors;
+    EXPECT_EQ(parsed.errors.rfind("dosintro: ", 0), 0u) << given << ": " << parsed.errors;
     EXPECT_EQ(parsed.errors.find('\n'), parsed.errors.size() - 1) << given << ": " << parsed.errors;
     EXPECT_NE(parsed.errors.find(refusal.says), std::string::npos)
         << given << ": " << parsed.errors;
@@ -120,7 +120,7 @@ TEST(Options, WithoutArgumentsKeepsTheDefaults) {
 TEST(Options, VersionIsOneLineOnStandardOutput) {
   const Parsed parsed = Parse({"--version"});
   EXPECT_EQ(parsed.status, 0);
-  EXPECT_EQ(parsed.out, "intro " INTRO_VERSION "\n");
+  EXPECT_EQ(parsed.out, "dosintro " INTRO_VERSION "\n");
   EXPECT_EQ(parsed.errors, "");
 }
 
@@ -129,7 +129,7 @@ TEST(Options, HelpNamesEveryOptionAndColourModeInPlainWords) {
     const Parsed parsed = Parse({flag});
     EXPECT_EQ(parsed.status, 0);
     EXPECT_EQ(parsed.errors, "");
-    for (const char* word : {"Usage: intro", "--speed FACTOR", "--colors MODE",
+    for (const char* word : {"Usage: dosintro", "--speed FACTOR", "--colors MODE",
                              "--esc-after SECONDS", "--capture FILE", "--at SECONDS", "--font FILE",
                              "--window", "--help", "--version", "auto", "palette", "truecolor",
                              "256", "(default 1)", "/usr/share/consolefonts/default8x16.psf.gz"}) {

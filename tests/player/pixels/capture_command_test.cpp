@@ -1,4 +1,4 @@
-// The capture as the command line gives it: `intro --capture ...`, run as a process.
+// The capture as the command line gives it: `dosintro --capture ...`, run as a process.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -178,7 +178,7 @@ TEST_F(CaptureCommand, AFailureOfTheEmulatedPcIsOneLineStatusSeventyAndNoFile) {
     SCOPED_TRACE(name);
     const Ran ran = Run("--capture " + File(name), INTRO_WITH_FAULTY_PC);
     EXPECT_EQ(ran.status, 70);
-    EXPECT_EQ(ran.errors, "intro: internal failure: the emulated PC's pause 30 failed\n");
+    EXPECT_EQ(ran.errors, "dosintro: internal failure: the emulated PC's pause 30 failed\n");
     EXPECT_EQ(FileCount(), 0) << "neither the file nor its temporary is left";
   }
 }

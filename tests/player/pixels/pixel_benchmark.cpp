@@ -67,17 +67,18 @@ void FindTheChangedRectangle(benchmark::State& state) {
 }
 BENCHMARK(FindTheChangedRectangle);
 
-// `intro --capture FILE.gif` with its defaults: ESC after five seconds.
+// `dosintro --capture FILE.gif` with its defaults: ESC after five seconds.
 void CaptureTheDefaultGif(benchmark::State& state) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("bench_" + std::to_string(getpid()) + ".gif"))
           .string();
   GifCaptureResult result;
   for (auto _ : state) {
-    Machine machine;
-    machine.ScheduleKey(machine.CycleAtSeconds(player::DefaultCaptureEscSeconds),
-                        pc::emulated::EscapeWord);
-    result = CaptureGif(machine, SystemFont(), path, player::GifFinalHoldSeconds);
+    RunSettings settings;
+    settings.escAfterSeconds = player::DefaultCaptureEscSeconds;
+    settings.echoStandardOutput = false;
+    IntroRun run(settings);
+    result = CaptureGif(run, SystemFont(), path, player::GifFinalHoldSeconds);
   }
   state.counters["frames"] = result.frames;
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));

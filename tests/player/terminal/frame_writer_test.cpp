@@ -5,6 +5,7 @@
 #include <random>
 
 #include "model_terminal.h"
+#include "player/terminal/drawing_mode_choice.h"
 #include "screen_difference.h"
 
 namespace player::terminal {

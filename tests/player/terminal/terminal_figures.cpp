@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "pc/emulated/pc_keyboard.h"
-#include "player/intro_program.h"
+#include "player/front_end.h"
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/cp437.h"
+#include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/screen_updater.h"
 
 using namespace player;
@@ -71,33 +72,62 @@ struct Figures {
   std::uint64_t totalBytes = 0;
 };
 
-Figures Measure(DrawingMode mode, double glowSeconds) {
-  Machine machine;
-  const double glowStart = 0.39;  // where the fade-in ends at the default speed
-  machine.ScheduleKey(machine.CycleAtSeconds(glowStart + glowSeconds), pc::emulated::EscapeWord);
-  ScreenUpdater updater(mode);
-  std::map<std::uint64_t, std::uint64_t> bytesByPause;
-  std::string out;
-  std::size_t plain = 0;
-  std::vector<double> cpuAtPause(1, 0), secondsAtPause(1, 0);  // indexed by pause number
+// The terminal player's drawing with no terminal and no waiting: the bytes of each frame, by the
+// pause of the program's frame they show.
+class ByteCounter : public FrontEnd {
+ public:
+  explicit ByteCounter(DrawingMode mode) : updater_(mode) {}
+
   // A refresh can land in the next frame's DAC writes before its pause: that frame's bytes.
-  std::array<pc::emulated::DacColour, 256> dacAtPause{};
-  machine.SetPauseObserver([&](Machine& m, std::uint64_t) {
+  void AtPause(Machine& m) {
     cpuAtPause.push_back(CpuSeconds());
     secondsAtPause.push_back(m.seconds());
-    dacAtPause = m.dac().Registers();
-  });
-  machine.SetRefreshObserver([&](Machine& m) {
-    out.clear();
-    updater.Refresh(TakeSnapshot(m), out);
-    const bool nextFrameBegun = m.dac().Registers() != dacAtPause;
-    bytesByPause[m.pauseCount() + (nextFrameBegun ? 1 : 0)] += out.size();
-    if (plain == 0 && m.pauseCount() > FadeInLevels + 10) plain = PlainFullRedraw(TakeSnapshot(m));
-  });
-  player::RunIntro(machine);
-  out.clear();
-  updater.Finish(TakeSnapshot(machine), out);
-  bytesByPause[machine.pauseCount()] += out.size();
+    dacAtPause_ = m.dac().Registers();
+  }
+
+  // The switched-on screen is drawn before the program's first frame.
+  void SwitchedOn(const DisplaySnapshot& screen, Machine& m) override {
+    dacAtPause_ = m.dac().Registers();
+    Show(screen, m);
+  }
+
+  void Show(const DisplaySnapshot& screen, Machine& m) override {
+    out_.clear();
+    updater_.Refresh(screen, out_);
+    const bool nextFrameBegun = m.dac().Registers() != dacAtPause_;
+    bytesByPause[m.pauseCount() + (nextFrameBegun ? 1 : 0)] += out_.size();
+    if (plain == 0 && m.pauseCount() > FadeInLevels + 10) plain = PlainFullRedraw(screen);
+  }
+
+  void Ended(const DisplaySnapshot& screen, Machine& m) override {
+    out_.clear();
+    updater_.Finish(screen, out_);
+    bytesByPause[m.pauseCount()] += out_.size();
+  }
+
+  std::map<std::uint64_t, std::uint64_t> bytesByPause;
+  std::size_t plain = 0;
+  std::vector<double> cpuAtPause{0}, secondsAtPause{0};  // indexed by pause number
+
+ private:
+  ScreenUpdater updater_;
+  std::string out_;
+  std::array<pc::emulated::DacColour, 256> dacAtPause_{};
+};
+
+Figures Measure(DrawingMode mode, double glowSeconds) {
+  const double glowStart = 0.39;  // where the fade-in ends at the default speed
+  RunSettings settings;
+  settings.escAfterSeconds = glowStart + glowSeconds;
+  settings.echoStandardOutput = false;
+  IntroRun run(settings);
+  Machine& machine = run.machine();
+  ByteCounter counter(mode);
+  machine.SetPauseObserver([&](Machine& m, std::uint64_t) { counter.AtPause(m); });
+  RunWith(run, counter);
+  const auto& bytesByPause = counter.bytesByPause;
+  const auto& cpuAtPause = counter.cpuAtPause;
+  const auto& secondsAtPause = counter.secondsAtPause;
 
   Figures f;
   const std::uint64_t pauses = machine.pauseCount();
@@ -117,7 +147,7 @@ Figures Measure(DrawingMode mode, double glowSeconds) {
   f.glowBytesPerFrame = static_cast<double>(glow) / static_cast<double>(f.glowFrames - 2);
   f.fadeInBytesPerLevel = static_cast<double>(fadeIn) / FadeInLevels;
   f.fadeOutBytesPerLevel = static_cast<double>(fadeOut) / FadeOutLevels;
-  f.plainRedraw = plain;
+  f.plainRedraw = counter.plain;
   // From the first glow frame to the first level of the fade-out.
   f.cpuPerEmulatedGlowSecond = (cpuAtPause[glowLast + 1] - cpuAtPause[glowFirst]) /
                                (secondsAtPause[glowLast + 1] - secondsAtPause[glowFirst]);

@@ -174,7 +174,7 @@ TEST_F(WindowOnXvfb, AFailureOfTheEmulatedPcGivesSdlBackAndEndsWithStatusSeventy
   std::filesystem::remove(errors);
   ASSERT_TRUE(WIFEXITED(raw)) << raw;
   EXPECT_EQ(WEXITSTATUS(raw), 70);
-  EXPECT_EQ(message, "intro: internal failure: the emulated PC's pause 30 failed\n");
+  EXPECT_EQ(message, "dosintro: internal failure: the emulated PC's pause 30 failed\n");
 #endif
 }
 
