@@ -31,6 +31,14 @@ TemporaryFolder::~TemporaryFolder() {
   fs::remove_all(path, ignored);
 }
 
+StartFile::StartFile(const std::string& description, const PhaseTicks& ticks)
+    : path_(folder_.path / "START.BIN") {
+  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+  out << StartFileBytes(StartEntries(ParseStart(description), &ticks));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path_.string());
+}
+
 ComRun RunAndRead(const std::string& command,
                   const std::function<void(const std::filesystem::path&)>& readMore) {
   const TemporaryFolder out;

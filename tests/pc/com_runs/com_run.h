@@ -8,6 +8,7 @@
 #include <string>
 
 #include "machine_state.h"
+#include "start_script.h"
 
 namespace com_runs {
 
@@ -39,5 +40,17 @@ struct TemporaryFolder {
 };
 
 std::string ReadAll(const std::filesystem::path& file);
+
+// A description's start record (start_script.h), each phase at its tick in `ticks`, in a file of
+// its own for a runner's --start.
+class StartFile {
+ public:
+  StartFile(const std::string& description, const PhaseTicks& ticks);
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  TemporaryFolder folder_;
+  std::filesystem::path path_;
+};
 
 }  // namespace com_runs

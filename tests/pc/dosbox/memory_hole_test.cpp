@@ -53,7 +53,8 @@ void ExpectWithinItsBlock(const HoleRun& run, int paragraphs, const HoleRun& dos
 
 void ExpectPlays(const HoleRun& run) {
   const com_runs::Case& c = com_runs::CaseNamed("EscTypedAhead");
-  ExpectLeavesWhatTheEmulatedPcLeaves(run.run, c, c.start, "DOSBox", 1);
+  ExpectLeavesWhatTheEmulatedPcLeaves(run.run, c, com_runs::StartOnTheEmulatedPc(c.description),
+                                      "DOSBox", 1);
 }
 
 const Hole Holes[] = {
@@ -68,7 +69,7 @@ TEST_P(IntroComInAHole, StaysWithinItsBlockAndPlaysOrSaysWhatItNeeds) {
   const Hole& h = GetParam();
   const HoleRun dosAlone = RunInHole(h.paragraphs, "", ENDS_COM);
   ASSERT_EQ(dosAlone.hole.child, dosAlone.hole.hole);
-  const HoleRun run = RunInHole(h.paragraphs, com_runs::CaseNamed("EscTypedAhead").setup);
+  const HoleRun run = RunInHole(h.paragraphs, com_runs::CaseNamed("EscTypedAhead").description);
   ExpectWithinItsBlock(run, h.paragraphs, dosAlone);
   if (h.plays) {
     ExpectPlays(run);
@@ -83,8 +84,8 @@ TEST_P(IntroComInAHole, StaysWithinItsBlockAndPlaysOrSaysWhatItNeeds) {
   // The memory it names is enough, and more than it had.
   const int kilobytes = std::stoi(need[1]);
   EXPECT_GT(kilobytes * ParagraphsPerKilobyte, h.paragraphs);
-  const HoleRun enough =
-      RunInHole(kilobytes * ParagraphsPerKilobyte, com_runs::CaseNamed("EscTypedAhead").setup);
+  const HoleRun enough = RunInHole(kilobytes * ParagraphsPerKilobyte,
+                                   com_runs::CaseNamed("EscTypedAhead").description);
   ExpectWithinItsBlock(enough, kilobytes * ParagraphsPerKilobyte,
                        RunInHole(kilobytes * ParagraphsPerKilobyte, "", ENDS_COM));
   ExpectPlays(enough);

@@ -11,31 +11,26 @@
 #include "param_name.h"
 #include "qemu_run.h"
 #include "scenarios.h"
+#include "start_record.h"
 
 namespace qemu_test {
 namespace {
 
 using com_runs::Case;
 
-// With -icount shift=9 every instruction takes 512 ns of virtual time: the fade-in ends at tick
-// 18, glow frames take a little over a tick, the fade-out runs from about tick 26 to 44 after an
-// ESC at 25, and the last fade-in from 44 to 62.
-constexpr com_runs::PhaseTicks QemuTicks = {
-    .glow = 25, .fadeOutKey = 30, .fadeOut = 34, .lastFadeIn = 52};
-
 // SeaVGABIOS has no 350-line text mode: the 43-line start comes out with 50 lines.
-scenario::Start StartOnQemu(const Case& c) {
-  scenario::Start start = c.start;
-  if (start.rows == 43) start.rows = 50;
-  return start;
+com_runs::EmulatedStart StartOnQemu(const Case& c) {
+  com_runs::EmulatedStart e = com_runs::StartOnTheEmulatedPc(c.description);
+  if (e.start.rows == 43) e.start.rows = 50;
+  return e;
 }
 
 class IntroImgInQemu : public testing::TestWithParam<Case> {};
 
 TEST_P(IntroImgInQemu, LeavesWhatTheEmulatedPcLeaves) {
   const Case& c = GetParam();
-  QemuRun run = RunInQemu(SetupArguments(c, QemuTicks));
-  if (c.start.mode == 0x13) {
+  QemuRun run = RunInQemu(c.description);
+  if (StartOnQemu(c).start.mode == 0x13) {
     // SeaVGABIOS keeps no cursor shape in a graphics mode and reports 0000h; the intro's own
     // mode set gives it one.
     EXPECT_EQ(run.before.cursorShape, 0);
@@ -64,7 +59,8 @@ class MonitorKeys : public testing::TestWithParam<MonitorCase> {};
 TEST_P(MonitorKeys, EndTheRunAsTheKeyboardDoes) {
   const Case& c = com_runs::CaseNamed(GetParam().endsAs);
   const QemuRun run = RunInQemu("M3 A07", {GetParam().key});
-  ExpectLeavesWhatTheEmulatedPcLeaves(run, c, c.start, "QEMU");
+  ExpectLeavesWhatTheEmulatedPcLeaves(run, c, com_runs::StartOnTheEmulatedPc(c.description),
+                                      "QEMU");
   ExpectStatusLine(run);
 }
 
@@ -119,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, IntroImgOnAnOldProcessor,
 // The test mode is in the tests' image alone: the name of the fw_cfg file it reads is there, and
 // nowhere on the shipped floppy.
 TEST(ShippedImage, HoldsNoTestMode) {
-  const std::string name = "opt/intro/script";
+  const std::string name = start_record::FwCfgName;
   EXPECT_NE(com_runs::ReadAll(TEST_MODE_IMG).find(name), std::string::npos);
   EXPECT_EQ(com_runs::ReadAll(SHIPPED_IMG).find(name), std::string::npos);
 }

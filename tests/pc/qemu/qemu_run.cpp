@@ -9,14 +9,29 @@ namespace qemu_test {
 
 using com_runs::Quoted;
 
-std::string RunnerCommand(const std::string& script, const std::string& image) {
+namespace {
+
+// With -icount shift=9 every instruction takes 512 ns of virtual time: the fade-in ends at tick
+// 18, glow frames take a little over a tick, the fade-out runs from about tick 26 to 44 after an
+// ESC at 25, and the last fade-in from 44 to 62.
+constexpr com_runs::PhaseTicks QemuTicks = {
+    .glow = 25, .fadeOutKey = 30, .fadeOut = 34, .lastFadeIn = 52};
+
+}  // namespace
+
+std::string RunnerCommand(const std::string& image) {
   return Quoted(PYTHON) + " " + Quoted(RUN_INTRO_SCRIPT) + " --qemu " + Quoted(QEMU) + " --image " +
-         Quoted(image) + " " + Quoted(script);
+         Quoted(image);
 }
 
-QemuRun RunInQemu(const std::string& script, const std::vector<std::string>& monitorKeys,
+com_runs::StartFile QemuStart(const std::string& description) {
+  return com_runs::StartFile(description, QemuTicks);
+}
+
+QemuRun RunInQemu(const std::string& description, const std::vector<std::string>& monitorKeys,
                   const std::string& image) {
-  std::string command = RunnerCommand(script, image);
+  const com_runs::StartFile start = QemuStart(description);
+  std::string command = RunnerCommand(image) + " --start " + Quoted(start.path().string());
   for (const std::string& key : monitorKeys) command += " --sendkey " + Quoted(key);
   QemuRun run;
   static_cast<com_runs::ComRun&>(run) =

@@ -12,14 +12,17 @@ struct QemuRun : com_runs::ComRun {
   com_runs::MachineState statusLine;  // once the loader has shown its status line
 };
 
-// Runs `image` (built with the loader's test mode) with `script` for that mode, and `monitorKeys`
-// typed through QEMU's monitor once the program has started; throws std::runtime_error if the run
-// did not finish.
-QemuRun RunInQemu(const std::string& script, const std::vector<std::string>& monitorKeys = {},
+// Runs `image` (built with the loader's test mode) from the start `description` gives
+// (start_script.h), each phase at QEMU's tick for it, with `monitorKeys` typed through QEMU's
+// monitor once the program has started; throws std::runtime_error if the run did not finish.
+QemuRun RunInQemu(const std::string& description, const std::vector<std::string>& monitorKeys = {},
                   const std::string& image = TEST_MODE_IMG);
 
-// The command that runs `image` with `script`, without its --out.
-std::string RunnerCommand(const std::string& script, const std::string& image = TEST_MODE_IMG);
+// The start `description` gives, each phase at QEMU's tick for it, for the runner's --start.
+com_runs::StartFile QemuStart(const std::string& description);
+
+// The command that boots `image`, without its --start and --out.
+std::string RunnerCommand(const std::string& image = TEST_MODE_IMG);
 
 // Every cell of the rows the status line takes is in one attribute, the line's text at the start
 // of the first, blanks after it; the cursor on the line below. Where the program left the cursor

@@ -63,11 +63,13 @@ struct Dump {
   com_runs::MachineState frozen;  // the state QEMU held still in
 };
 
-Dump DumpScreen(const std::string& script) {
+Dump DumpScreen(const std::string& description) {
   const com_runs::TemporaryFolder out;
+  const com_runs::StartFile start = QemuStart(description);
   const std::string ppm = (out.path / "screen.ppm").string();
-  const std::string command = RunnerCommand(script) + " --screendump " + com_runs::Quoted(ppm) +
-                              " --out " + com_runs::Quoted(out.path.string());
+  const std::string command =
+      RunnerCommand() + " --start " + com_runs::Quoted(start.path().string()) + " --screendump " +
+      com_runs::Quoted(ppm) + " --out " + com_runs::Quoted(out.path.string());
   if (std::system(command.c_str()) != 0) throw std::runtime_error("no screen dump: " + command);
   return {ReadPpm(ppm), com_runs::ReadStateFile(out.path / "FROZEN.BIN")};
 }
@@ -171,8 +173,8 @@ TEST_F(ScreenPixels, TheClosingScreenIsQemusPicture) {
   for (const char* caseName : {"EscTypedAhead", "FortyColumnMode"}) {
     SCOPED_TRACE(caseName);
     const com_runs::Case& c = com_runs::CaseNamed(caseName);
-    const Dump dump = DumpScreen(std::string(c.setup) + " F2000");
-    auto machine = com_runs::PreparedMachine(c, c.start);
+    const Dump dump = DumpScreen(std::string(c.description) + " F2000");
+    auto machine = com_runs::PreparedMachine(com_runs::StartOnTheEmulatedPc(c.description));
     player::RunIntro(*machine);
     const DisplaySnapshot snapshot = player::TakeSnapshot(*machine);
     EXPECT_TRUE(snapshot.cursorVisible);
@@ -207,11 +209,11 @@ TEST_F(ScreenPixels, GlowFramesAreQemusPictures) {
 TEST_F(ScreenPixels, APlainBootEndsWithTheStatusLineAndAKeyStartsAgain) {
   const com_runs::TemporaryFolder out;
   const std::string command =
-      RunnerCommand("", SHIPPED_IMG) + " --plain-boot " + com_runs::Quoted(out.path.string());
+      RunnerCommand(SHIPPED_IMG) + " --plain-boot " + com_runs::Quoted(out.path.string());
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   const com_runs::Case& c = com_runs::CaseNamed("EscTypedAhead");
-  auto ended = com_runs::PreparedMachine(c, c.start);
+  auto ended = com_runs::PreparedMachine(com_runs::StartOnTheEmulatedPc(c.description));
   EXPECT_EQ(player::RunIntro(*ended), 0);
   // At the start of the cursor's line, cleared in grey on black.
   const std::string line = "exit status 0, press a key to start again";

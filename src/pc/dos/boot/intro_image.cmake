@@ -1,14 +1,14 @@
 # add_intro_image(<target> OUTPUT <file> PROGRAM <add_packed_com or add_dos_com target>
-#                 [TEST_MODE])
+#                 [LOADER <file>])
 # Writes the boot floppy <file> with the target's .COM as its INTRO.COM, behind the boot sector and
-# the loader that src/pc/dos/boot assembles (with TEST_MODE, the QEMU tests' loader). The target's
-# INTRO_IMAGE_FILE is <file>.
+# the loader that src/pc/dos/boot assembles, or LOADER, a build of it made in the same folder (the
+# QEMU tests' with the test mode). The target's INTRO_IMAGE_FILE is <file>.
 function(add_intro_image target)
-  cmake_parse_arguments(PARSE_ARGV 1 IMAGE "TEST_MODE" "OUTPUT;PROGRAM" "")
+  cmake_parse_arguments(PARSE_ARGV 1 IMAGE "" "OUTPUT;PROGRAM;LOADER" "")
   set(program $<TARGET_PROPERTY:${IMAGE_PROGRAM},DOS_COM_FILE>)
   set(loader ${INTRO_LOADER})
-  if(IMAGE_TEST_MODE)
-    set(loader ${INTRO_TEST_MODE_LOADER})
+  if(IMAGE_LOADER)
+    set(loader ${IMAGE_LOADER})
   endif()
   add_custom_command(OUTPUT ${IMAGE_OUTPUT}
     COMMAND ${CMAKE_COMMAND} -DIMAGE=${IMAGE_OUTPUT} -DBOOT_SECTOR=${INTRO_BOOT_SECTOR}

@@ -2,8 +2,8 @@
 ; program segment prefix, puts the DOS stand-in on interrupts 20h and 21h, and starts it as DOS
 ; starts a .COM. When the program ends, the status line, a key, and a reboot through int 19h.
 ; Assembled with -DTEST_MODE for the QEMU tests' images: under QEMU (its fw_cfg device present) a
-; test script from it sets the start and types keys, and the state before and after the run goes
-; to a debug port; see test_mode.asm.
+; start record from it sets the start and types keys, and the state before and after the run goes
+; to a debug port; see tests/pc/qemu/test_mode.asm.
         bits 16
         cpu 8086                        ; as the boot sector: it runs before the processor is known
         org 0

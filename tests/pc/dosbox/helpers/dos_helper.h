@@ -104,6 +104,28 @@ inline bool WriteFrom(std::uint16_t handle, std::uint16_t segment, std::uint16_t
   return (r.flags & 1) == 0 && r.ax == count;
 }
 
+// Opens `name` for reading: its handle, or 0 if DOS refused.
+inline std::uint16_t OpenFile(const char* name) {
+  pc::Registers r;
+  r.ax = pc::Word(0x3D, 0);
+  r.ds = pc::dos::ProgramSegment();
+  r.dx = Offset(name);
+  pc::CallDos(r);
+  return (r.flags & 1) != 0 ? 0 : r.ax;
+}
+
+// Reads up to `count` bytes to `data`: how many came, or -1 if DOS refused.
+inline int ReadInto(std::uint16_t handle, void* data, std::uint16_t count) {
+  pc::Registers r;
+  r.ax = pc::Word(0x3F, 0);
+  r.bx = handle;
+  r.cx = count;
+  r.ds = pc::dos::ProgramSegment();
+  r.dx = Offset(data);
+  pc::CallDos(r);
+  return (r.flags & 1) != 0 ? -1 : r.ax;
+}
+
 inline void CloseFile(std::uint16_t handle) {
   pc::Registers r;
   r.ax = pc::Word(0x3E, 0);
