@@ -16,7 +16,7 @@ macro(use_real_mode_flags)
   set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 endmacro()
 
-# add_dos_com(<target> OUTPUT <file> ENTRY <symbol> SOURCES <file>... [LIBRARIES <target>...]
+# add_dos_com(<target> OUTPUT <file> ENTRY <symbol> [SOURCES <file>...] [LIBRARIES <target>...]
 #             [START <object library>])
 # Links <target>.elf with the real-mode PC interface and the start-up stub (dos_start unless START
 # names another build of it), which calls <symbol>, and writes the flat image to <file>, printing

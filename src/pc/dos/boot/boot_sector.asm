@@ -27,7 +27,7 @@ start:
         mov cx, [ReservedSectors]
         dec cx                          ; the sectors after this one
         jz failed
-        cmp cx, 17                      ; all on the first track
+        cmp cx, FIRST_TRACK_SECTORS - 1 ; all on the first track
         ja failed
         mov bx, LOADER_SEGMENT
         mov es, bx

@@ -188,3 +188,7 @@ status_line_end:
 
 boot_drive:  db 0
 exit_status: db 0
+
+%if $ - $$ > (FIRST_TRACK_SECTORS - 1) * 512
+%error "the second stage no longer fits on the first track, after the boot sector"
+%endif

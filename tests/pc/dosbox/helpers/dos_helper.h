@@ -12,8 +12,9 @@ namespace helper {
 constexpr std::uint16_t BiosData = 0x0040;
 constexpr std::uint16_t KeyboardHead = 0x1A;
 constexpr std::uint16_t KeyboardTail = 0x1C;
-constexpr std::uint16_t KeyboardBufferStart = 0x80;  // pointers to the buffer's bounds
-constexpr std::uint16_t KeyboardBufferEnd = 0x82;
+// The words that hold the bounds of the keyboard's buffer.
+constexpr std::uint16_t KeyboardBufferStartPointer = 0x80;
+constexpr std::uint16_t KeyboardBufferEndPointer = 0x82;
 constexpr std::uint16_t BreakFlag = 0x71;
 
 inline std::uint16_t ReadWord(std::uint16_t segment, std::uint16_t offset) {

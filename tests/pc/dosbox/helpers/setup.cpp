@@ -35,7 +35,8 @@ void StoreKey(std::uint16_t key) {
   using namespace helper;
   const std::uint16_t tail = ReadWord(BiosData, KeyboardTail);
   std::uint16_t next = static_cast<std::uint16_t>(tail + 2);
-  if (next == ReadWord(BiosData, KeyboardBufferEnd)) next = ReadWord(BiosData, KeyboardBufferStart);
+  if (next == ReadWord(BiosData, KeyboardBufferEndPointer))
+    next = ReadWord(BiosData, KeyboardBufferStartPointer);
   if (next == ReadWord(BiosData, KeyboardHead)) return;
   WriteWord(BiosData, tail, key);
   WriteWord(BiosData, KeyboardTail, next);
@@ -44,7 +45,7 @@ void StoreKey(std::uint16_t key) {
 // As the keyboard interrupt handles Ctrl-Break: buffer flushed, interrupt 1Bh, key 0000h stored.
 void PressCtrlBreak() {
   using namespace helper;
-  const std::uint16_t start = ReadWord(BiosData, KeyboardBufferStart);
+  const std::uint16_t start = ReadWord(BiosData, KeyboardBufferStartPointer);
   WriteWord(BiosData, KeyboardHead, start);
   WriteWord(BiosData, KeyboardTail, start);
   pc::WriteMemory(BiosData, BreakFlag, 0x80);
