@@ -36,7 +36,8 @@ struct MachineState {
   std::vector<std::uint8_t> PageBytes() const;
 };
 
-// As READBACK.COM wrote it; throws std::runtime_error for a file of another form.
+// A state record (state_record.h) as READBACK.COM or the runner wrote it; throws
+// std::runtime_error for a file of another form.
 MachineState ReadStateFile(const std::filesystem::path& file);
 
 MachineState StateOf(const pc::emulated::Machine& machine);

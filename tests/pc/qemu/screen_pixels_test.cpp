@@ -30,11 +30,13 @@ struct Dump {
   com_runs::MachineState frozen;  // the state QEMU held still in
 };
 
-Dump DumpScreen(const std::string& script) {
+Dump DumpScreen(const std::string& description) {
   const com_runs::TemporaryFolder out;
+  const com_runs::StartFile start = QemuStart(description);
   const std::string ppm = (out.path / "screen.ppm").string();
-  const std::string command = RunnerCommand(script) + " --screendump " + com_runs::Quoted(ppm) +
-                              " --out " + com_runs::Quoted(out.path.string());
+  const std::string command =
+      RunnerCommand() + " --start " + com_runs::Quoted(start.path().string()) + " --screendump " +
+      com_runs::Quoted(ppm) + " --out " + com_runs::Quoted(out.path.string());
   if (std::system(command.c_str()) != 0) throw std::runtime_error("no screen dump: " + command);
   return {ReadPpm(ppm), com_runs::ReadStateFile(out.path / "FROZEN.BIN")};
 }
@@ -59,8 +61,8 @@ TEST_F(ScreenPixels, TheClosingScreenIsQemusPicture) {
   for (const char* caseName : {"EscTypedAhead", "FortyColumnMode"}) {
     SCOPED_TRACE(caseName);
     const com_runs::Case& c = com_runs::CaseNamed(caseName);
-    const Dump dump = DumpScreen(std::string(c.setup) + " F2000");
-    auto machine = com_runs::PreparedMachine(c, c.start);
+    const Dump dump = DumpScreen(std::string(c.description) + " F2000");
+    auto machine = com_runs::PreparedMachine(com_runs::StartOnTheEmulatedPc(c.description));
     player::RunIntro(*machine);
     const DisplaySnapshot snapshot = player::TakeSnapshot(*machine);
     EXPECT_TRUE(snapshot.cursorVisible);
@@ -90,23 +92,24 @@ TEST_F(ScreenPixels, GlowFramesAreQemusPictures) {
   }
 }
 
-// Booted as on any PC (no script): ESC, the status line under the closing message, a key, and
-// the intro again.
+// The shipped image, booted as any PC boots it: ESC, the status line under the closing message, a
+// key, and the intro again.
 TEST_F(ScreenPixels, APlainBootEndsWithTheStatusLineAndAKeyStartsAgain) {
   const com_runs::TemporaryFolder out;
   const std::string command =
-      RunnerCommand("") + " --plain-boot " + com_runs::Quoted(out.path.string());
+      RunnerCommand(SHIPPED_IMG) + " --plain-boot " + com_runs::Quoted(out.path.string());
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   const com_runs::Case& c = com_runs::CaseNamed("EscTypedAhead");
-  auto ended = com_runs::PreparedMachine(c, c.start);
+  auto ended = com_runs::PreparedMachine(com_runs::StartOnTheEmulatedPc(c.description));
   EXPECT_EQ(player::RunIntro(*ended), 0);
-  // As the BIOS's teletype writes it: at the cursor, in the attribute the cells have.
+  // At the start of the cursor's line, cleared in grey on black.
   const std::string line = "exit status 0, press a key to start again";
   const std::uint16_t rowStart = 2 * 80 * ended->cursorRow();
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    ended->memory().Write(0xB800, static_cast<std::uint16_t>(rowStart + 2 * i),
-                          static_cast<std::uint8_t>(line[i]));
+  for (std::size_t i = 0; i < 80; ++i) {
+    const auto cell = static_cast<std::uint16_t>(rowStart + 2 * i);
+    ended->memory().Write(0xB800, cell, i < line.size() ? static_cast<std::uint8_t>(line[i]) : ' ');
+    ended->memory().Write(0xB800, static_cast<std::uint16_t>(cell + 1), 0x07);
   }
   ended->SetCursorPosition(static_cast<std::uint8_t>(ended->cursorRow() + 1), 0);
   const DisplaySnapshot endedScreen = player::TakeSnapshot(*ended);
