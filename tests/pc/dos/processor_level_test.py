@@ -60,9 +60,11 @@ class EightySixCode(unittest.TestCase):
         (self.folder / pathlib.Path(name).name).write_text(text)
         top = "unpacker.asm" if name.endswith("unpacker.asm") else (
             "boot_sector.asm" if name.endswith("boot_sector.asm") else "loader.asm")
-        return subprocess.run([NASM, "-f", "bin", "-I", f"{self.folder}/", "-o", os.devnull,
-                               str(self.folder / top)], capture_output=True, text=True,
-                              timeout=60)
+        # Into the test's own folder: nasm deletes its output when it fails, and /dev/null is no
+        # file of ours to delete.
+        return subprocess.run([NASM, "-f", "bin", "-I", f"{self.folder}/", "-o",
+                               str(self.folder / "out.bin"), str(self.folder / top)],
+                              capture_output=True, text=True, timeout=60)
 
     def test_nasm_sources_refuse_newer_instructions(self):
         for name, after, _ in NASM_PLACES:
