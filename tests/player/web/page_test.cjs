@@ -1,9 +1,10 @@
-// The web page in the system's headless Chromium: its screen against the native pixel renderer's
-// at the same emulated times, ESC to the closing message, Ctrl-Break, and playing again.
+// The web page in a headless browser, Chromium or Firefox: its screen against the native pixel
+// renderer's at the same emulated times, ESC to the closing message, Ctrl-Break, and playing again.
 //
 // Environment: INTRO_WEB_DIR (the built page), INTRO_EXPECTED_SCREEN (the native renderer's
-// expected_screen), CHROMIUM (the browser), NODE_PATH (where playwright-core is installed).
-// With INTRO_ONE_FILE_PAGE (intro.html) the page is that one file, opened from disk, not served.
+// expected_screen), INTRO_BROWSER and INTRO_BROWSER_PATH (browsers.cjs), NODE_PATH (where
+// puppeteer-core is installed). With INTRO_ONE_FILE_PAGE (intro.html) the page is that one file,
+// opened from disk, not served.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -12,14 +13,12 @@ const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
-const { chromium } = require("playwright-core");
 const { servePage } = require("./static_server.cjs");
+const { launchBrowser } = require("./browsers.cjs");
 
 const pageDir = process.env.INTRO_WEB_DIR;
 const oneFilePage = process.env.INTRO_ONE_FILE_PAGE;
 const expectedScreen = process.env.INTRO_EXPECTED_SCREEN;
-const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
-const { ChromiumFlags } = require("./chromium_flags.cjs");
 // A moment in the glow, well after the fade-in.
 const GlowSeconds = 1.0;
 const Escape = "011B";
@@ -37,7 +36,7 @@ before(async () => {
   } else {
     server = await servePage(pageDir);
   }
-  browser = await chromium.launch({ executablePath: browserPath, headless: true, args: ChromiumFlags });
+  browser = await launchBrowser();
 });
 
 after(async () => {
@@ -109,8 +108,16 @@ async function holdAt(page, seconds) {
   await settle(page);
 }
 
+function pause(milliseconds) {
+  return new Promise((resolve) => setTimeout(resolve, milliseconds));
+}
+
+async function isVisible(page, selector) {
+  return page.$eval(selector, (element) => element.checkVisibility());
+}
+
 async function waitForEnd(page) {
-  await page.waitForFunction(() => introPage.exitStatus !== null, null, { timeout: 20000 });
+  await page.waitForFunction(() => introPage.exitStatus !== null, { timeout: 20000 });
   return page.evaluate(() => ({ status: introPage.exitStatus, failure: introPage.failure }));
 }
 
@@ -140,9 +147,9 @@ test("ESC fades the picture out and leaves the closing message", async () => {
   const closing = expected("--keys-after", String(GlowSeconds), Escape);
   assertSamePicture(await shown(page), closing, "closing message");
   // It stays, with the way to play again.
-  await page.waitForTimeout(300);
+  await pause(300);
   assertSamePicture(await shown(page), closing, "closing message a moment later");
-  assert.ok(await page.isVisible("#play-again"));
+  assert.ok(await isVisible(page, "#play-again"));
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -169,7 +176,7 @@ test("the Ctrl-Break button ends the run with status 255", async () => {
   await page.evaluate(() => introPage.clock.release());
   assert.deepEqual(await waitForEnd(page), { status: 255, failure: null });
   assertSamePicture(await shown(page), expected("--break-after", String(GlowSeconds)), "after the break");
-  assert.ok(await page.isVisible("#play-again"));
+  assert.ok(await isVisible(page, "#play-again"));
   await page.close();
 });
 
@@ -182,7 +189,7 @@ test("play again runs the intro afresh", async () => {
 
   await page.click("#play-again");
   assert.equal(await page.evaluate(() => introPage.runs), 2);
-  assert.ok(!(await page.isVisible("#play-again")));
+  assert.ok(!(await isVisible(page, "#play-again")));
   await settle(page);
   assertSamePicture(await shown(page), expected("--at", String(GlowSeconds)), "second run");
 
@@ -197,7 +204,7 @@ test("play again runs the intro afresh", async () => {
 test("a hidden tab pauses the intro, which goes on from there when it shows again", async () => {
   const page = await openPage();
   await page.waitForFunction(() => introPage.clock.seconds > 0.5);
-  // As Chromium does for a hidden tab: document.hidden, the visibilitychange event, and no
+  // As browsers do for a hidden tab: document.hidden, the visibilitychange event, and no
   // animation frames until the tab shows again.
   const setHidden = (hidden) =>
     page.evaluate((value) => {
@@ -214,14 +221,14 @@ test("a hidden tab pauses the intro, which goes on from there when it shows agai
       return { seconds: introPage.clock.seconds, frames: introPage.framesShown, at: performance.now() };
     }, hidden);
   const hidden = await setHidden(true);
-  await page.waitForTimeout(400);
+  await pause(400);
   const stillHidden = await page.evaluate(() => ({
     seconds: introPage.clock.seconds,
     frames: introPage.framesShown,
   }));
   assert.deepEqual(stillHidden, { seconds: hidden.seconds, frames: hidden.frames });
   const shown = await setHidden(false);
-  await page.waitForFunction((s) => introPage.clock.seconds > s + 0.1, shown.seconds);
+  await page.waitForFunction((s) => introPage.clock.seconds > s + 0.1, {}, shown.seconds);
   const after = await page.evaluate(() => ({ seconds: introPage.clock.seconds, at: performance.now() }));
   // No catching up: since it showed again, the clock moved no more than the host's time did.
   assert.ok(
