@@ -24,18 +24,19 @@ const introPage = (() => {
     firstFrameMilliseconds: null,
   };
 
+  const controls = document.getElementById("controls");
+
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
-    const controls = document.getElementById("controls").offsetHeight;
     const roomWidth = (window.innerWidth - 16) * ratio;
-    const roomHeight = (window.innerHeight - controls - 24) * ratio;
-    // Whole factors of device pixels keep every emulated pixel the same size.
-    const factor = Math.max(
-      1,
-      Math.floor(Math.min(roomWidth / canvas.width, roomHeight / canvas.height)),
-    );
-    canvas.style.width = `${(canvas.width * factor) / ratio}px`;
-    canvas.style.height = `${(canvas.height * factor) / ratio}px`;
+    const roomHeight = (window.innerHeight - controls.offsetHeight - 24) * ratio;
+    const fits = Math.min(roomWidth / canvas.width, roomHeight / canvas.height);
+    // Whole factors of device pixels keep every emulated pixel the same size. A window with room
+    // for less than one device pixel each shows the screen smaller and smoothed, not cut off.
+    const factor = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.1);
+    canvas.classList.toggle("reduced", fits < 1);
+    canvas.style.width = `${Math.floor((canvas.width * factor) / ratio)}px`;
+    canvas.style.height = `${Math.floor((canvas.height * factor) / ratio)}px`;
   }
 
   page.present = (rgba, width, height) => {
@@ -108,6 +109,8 @@ const introPage = (() => {
   });
 
   window.addEventListener("resize", fitCanvas);
+  // A status line that wraps takes room from the screen.
+  new ResizeObserver(fitCanvas).observe(controls);
   fitCanvas();
 
   page.runtimeReady = () => {

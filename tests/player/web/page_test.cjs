@@ -85,14 +85,20 @@ function assertSamePicture(actual, wanted, what) {
   }
 }
 
-async function openPage(query = "") {
+function pageAddress(query) {
+  return oneFilePage
+    ? `${require("node:url").pathToFileURL(oneFilePage)}${query}`
+    : `${server.url}/index.html${query}`;
+}
+
+// A page loaded and showing its first frame. `before` runs in the page ahead of its own scripts.
+async function openPage(query = "", { viewport = null, before = null } = {}) {
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
-  const address = oneFilePage
-    ? `${require("node:url").pathToFileURL(oneFilePage)}${query}`
-    : `${server.url}/index.html${query}`;
-  await page.goto(address);
+  if (viewport) await page.setViewport(viewport);
+  if (before) await page.evaluateOnNewDocument(before);
+  await page.goto(pageAddress(query));
   await page.waitForFunction(() => window.introPage && introPage.framesShown > 0);
   page.errors = errors;
   return page;
@@ -236,5 +242,87 @@ test("a hidden tab pauses the intro, which goes on from there when it shows agai
     `clock went from ${hidden.seconds} to ${after.seconds} in ${(after.at - shown.at) / 1000} s`,
   );
   assert.ok(await page.evaluate(() => introPage.framesShown) > hidden.frames);
+  await page.close();
+});
+
+test("the whole screen and the Ctrl-Break button are in view in any window, at whole factors where they fit", async () => {
+  // Window size, and the factor the 720x400 screen is shown at: a whole one or "less than one".
+  const cases = [
+    [600, 400, "less than one"],
+    [400, 700, "less than one"],
+    [1000, 300, "less than one"],
+    [800, 500, 1],
+    [1600, 1000, 2],
+  ];
+  for (const [width, height, factor] of cases) {
+    const page = await openPage(`?at=${GlowSeconds}`, { viewport: { width, height } });
+    const what = `${width}x${height}`;
+    const layout = await page.evaluate(() => {
+      const box = (element) => {
+        const { left, top, right, bottom } = element.getBoundingClientRect();
+        return { left, top, right, bottom };
+      };
+      const button = document.getElementById("ctrl-break");
+      const { left, top, right, bottom } = button.getBoundingClientRect();
+      return {
+        window: { width: innerWidth, height: innerHeight },
+        scrolls: document.documentElement.scrollWidth > innerWidth ||
+          document.documentElement.scrollHeight > innerHeight,
+        screen: box(document.getElementById("screen")),
+        button: box(button),
+        buttonOnTop: document.elementFromPoint((left + right) / 2, (top + bottom) / 2) === button,
+        controlsBottom: document.getElementById("controls").getBoundingClientRect().bottom,
+      };
+    });
+    for (const part of ["screen", "button"]) {
+      const { left, top, right, bottom } = layout[part];
+      assert.ok(
+        left >= 0 && top >= 0 && right <= width && bottom <= height,
+        `${what}: the ${part} at (${left}, ${top})-(${right}, ${bottom}) is not all in view`,
+      );
+    }
+    assert.ok(!layout.scrolls, `${what}: the page scrolls`);
+    assert.ok(layout.buttonOnTop, `${what}: the Ctrl-Break button is covered`);
+    const shownWidth = layout.screen.right - layout.screen.left;
+    const shownHeight = layout.screen.bottom - layout.screen.top;
+    assert.ok(Math.abs(shownWidth / shownHeight - 720 / 400) < 0.01, `${what}: ${shownWidth}x${shownHeight}`);
+    if (factor === "less than one") {
+      assert.ok(shownWidth < 720, `${what}: shown ${shownWidth} wide`);
+      // As large as fits: the screen fills the window's width or its height, less the margins.
+      const filled = Math.max(shownWidth / (width - 16), (layout.controlsBottom + 8) / height);
+      assert.ok(filled > 0.98, `${what}: the screen fills only ${filled} of the room it has`);
+    } else {
+      assert.equal(shownWidth, 720 * factor, what);
+    }
+    assert.deepEqual(page.errors, [], what);
+    await page.close();
+  }
+});
+
+test("without DecompressionStream the one-file page says what the browser lacks, the folder plays", async () => {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.evaluateOnNewDocument(() => delete window.DecompressionStream);
+  await page.goto(pageAddress(`?at=${GlowSeconds}`));
+  if (oneFilePage) {
+    await page.waitForFunction(
+      () => !document.getElementById("status").textContent.startsWith("Loading"),
+      { timeout: 10000 },
+    );
+    assert.equal(
+      await page.$eval("#status", (status) => status.textContent),
+      "The page cannot start: this browser lacks DecompressionStream.",
+    );
+    // One line, even in a small window.
+    await page.setViewport({ width: 600, height: 400 });
+    assert.equal(await page.$eval("#status", (status) => status.getClientRects().length), 1);
+    assert.equal(await page.evaluate(() => window.introPage === undefined), true);
+  } else {
+    // The folder's page fetches its program and needs no unpacking.
+    await page.waitForFunction(() => window.introPage && introPage.clock.settled());
+    assertSamePicture(await shown(page), expected("--at", String(GlowSeconds)), "without it");
+  }
+  assert.deepEqual(errors, []);
   await page.close();
 });
