@@ -8,7 +8,7 @@ const introPage = (() => {
   // ?at=SECONDS holds every run at that emulated time.
   const holdParam = params.has("at") ? Number(params.get("at")) : null;
   const canvas = document.getElementById("screen");
-  const context = canvas.getContext("2d");
+  const context = canvas.getContext("2d", { desynchronized: true, alpha: false });
   const statusLine = document.getElementById("status");
   const breakButton = document.getElementById("ctrl-break");
   const againButton = document.getElementById("play-again");
@@ -39,13 +39,16 @@ const introPage = (() => {
     canvas.style.height = `${Math.floor((canvas.height * factor) / ratio)}px`;
   }
 
-  page.present = (rgba, width, height) => {
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
+  // `image` is the whole picture; only the rectangle given changed since the last one.
+  page.present = (image, left, top, width, height) => {
+    if (canvas.width !== image.width || canvas.height !== image.height) {
+      canvas.width = image.width;
+      canvas.height = image.height;
       fitCanvas();
+      context.putImageData(image, 0, 0); // a canvas given a size is cleared
+    } else {
+      context.putImageData(image, 0, 0, left, top, width, height);
     }
-    context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
     page.framesShown += 1;
     if (page.firstFrameMilliseconds === null) page.firstFrameMilliseconds = performance.now();
   };

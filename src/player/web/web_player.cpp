@@ -6,14 +6,14 @@
 
 #include <cstdint>
 #include <exception>
-#include <optional>
 #include <span>
 #include <vector>
 
 #include "page_font.h"
 #include "player/display_snapshot.h"
 #include "player/intro_run.h"
-#include "player/pixels/text_renderer.h"
+#include "player/pixels/psf_font.h"
+#include "player/web/canvas_picture.h"
 #include "player/web/page_keys.h"
 
 // --- The page's side (page_clock.js, intro_page.js).
@@ -23,8 +23,15 @@ EM_JS(int, PageTimeReached, (double seconds), { return Module.introPage.clock.re
 EM_ASYNC_JS(void, WaitForPageTime, (double seconds),
             { await Module.introPage.clock.reach(seconds); });
 
-EM_JS(void, PresentFrame, (const std::uint8_t* rgba, int width, int height),
-      { Module.introPage.present(HEAPU8.slice(rgba, rgba + width * height * 4), width, height); });
+// The canvas takes the changed rectangle straight from the program's memory.
+EM_JS(void, PresentFrame,
+      (const std::uint8_t* rgba, int width, int height, int left, int top, int changedWidth,
+       int changedHeight),
+      {
+        const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+        Module.introPage.present(new ImageData(pixels, width, height), left, top, changedWidth,
+                                 changedHeight);
+      });
 
 EM_JS(void, ReportRunEnded, (int status, const char* failure),
       { Module.introPage.runEnded(status, failure ? UTF8ToString(failure) : null); });
@@ -42,7 +49,7 @@ struct PageInput {
 
 class WebPlayer {
  public:
-  WebPlayer() : renderer_(player::pixels::ParsePsf(std::span(PageFontBytes))) {}
+  WebPlayer() : picture_(player::pixels::ParsePsf(std::span(PageFontBytes))) {}
 
   int Play() {
     // The page has no standard output to give the program's.
@@ -51,7 +58,6 @@ class WebPlayer {
     player::IntroRun run(settings);
     Machine& machine = run.machine();
     input_ = {};
-    shown_.reset();
     latest_ = player::TakeSnapshot(machine);
     // The monitor shows the machine as it is switched on, before the first refresh.
     Present(latest_);
@@ -80,25 +86,15 @@ class WebPlayer {
   }
 
   void Present(const DisplaySnapshot& snapshot) {
-    if (shown_ && *shown_ == snapshot) return;
-    const player::pixels::IndexedImage image = renderer_.Render(snapshot);
-    rgba_.resize(image.pixels.size() * 4);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-      const player::Rgb8 colour = image.palette[image.pixels[i] & 0x0F];
-      rgba_[i * 4] = colour.red;
-      rgba_[i * 4 + 1] = colour.green;
-      rgba_[i * 4 + 2] = colour.blue;
-      rgba_[i * 4 + 3] = 0xFF;
-    }
-    PresentFrame(rgba_.data(), image.width, image.height);
-    shown_ = snapshot;
+    const player::pixels::Rect changed = picture_.Update(snapshot);
+    if (changed.empty()) return;
+    PresentFrame(picture_.rgba(), picture_.width(), picture_.height(), changed.left, changed.top,
+                 changed.width, changed.height);
   }
 
-  player::pixels::TextRenderer renderer_;
+  player::web::CanvasPicture picture_;
   PageInput input_;
   DisplaySnapshot latest_;
-  std::optional<DisplaySnapshot> shown_;
-  std::vector<std::uint8_t> rgba_;
 };
 
 WebPlayer& Player() {
