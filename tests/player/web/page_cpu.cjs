@@ -1,6 +1,8 @@
 // What the glow costs: the browser's CPU time while the page plays 10 s of glow, summed from /proc
 // over all of the browser's processes (Chromium renders in software, --disable-gpu), beside the
-// terminal player's for the same glow in a pseudo-terminal (tests/player/terminal/measure_player.py).
+// terminal player's for the same glow in a pseudo-terminal (tests/player/terminal/measure_player.py),
+// and beside what the browser spends on a bare page that only puts a picture of the screen's size
+// on its canvas as often as the page shows a frame: the floor under any page drawn that way.
 // Usage: NODE_PATH=.../node_modules node page_cpu.cjs PAGE_DIR INTRO [GLOW_SECONDS]
 // PYTHON names a python3 with pyte (/usr/bin/python3 by default).
 "use strict";
@@ -50,6 +52,40 @@ function treeSeconds(root) {
   return { seconds, count };
 }
 
+function barePage(framesPerSecond) {
+  const script = `
+    const context = document.querySelector("canvas").getContext("2d",
+        { desynchronized: true, alpha: false });
+    const image = new ImageData(720, 400);
+    let level = 0;
+    setInterval(() => {
+      level ^= 255;
+      image.data.fill(level);
+      context.putImageData(image, 0, 0);
+    }, ${1000 / framesPerSecond});`;
+  return `data:text/html,${encodeURIComponent(`<canvas width="720" height="400"></canvas><script>${script}</script>`)}`;
+}
+
+async function bareFigures(name, framesPerSecond, glowSeconds) {
+  const browser = await launchBrowser(name);
+  try {
+    const page = await browser.newPage();
+    await page.goto(barePage(framesPerSecond));
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const root = browser.process().pid;
+    const before = treeSeconds(root).seconds;
+    await new Promise((resolve) => setTimeout(resolve, glowSeconds * 1000));
+    const seconds = treeSeconds(root).seconds - before;
+    console.log(
+      `${name.padEnd(9)} ${((seconds * 10) / glowSeconds).toFixed(3)} s CPU per 10 s for a bare ` +
+        `page putting 720x400 on its canvas ${framesPerSecond.toFixed(1)} times a second`,
+    );
+  } finally {
+    await browser.close();
+  }
+}
+
+// Returns the frames the page showed a second.
 async function pageFigures(name, address, glowSeconds) {
   const browser = await launchBrowser(name);
   try {
@@ -70,11 +106,13 @@ async function pageFigures(name, address, glowSeconds) {
     if (await page.evaluate(() => introPage.exitStatus !== null)) throw new Error("the glow ended");
     const emulated = after.page.seconds - before.page.seconds;
     const cpu = after.cpu.seconds - before.cpu.seconds;
+    const framesPerSecond = (after.page.framesShown - before.page.framesShown) / emulated;
     console.log(
       `${name.padEnd(9)} ${((cpu * 10) / emulated).toFixed(3)} s CPU per 10 s of glow ` +
         `(${after.cpu.count} processes; ${emulated.toFixed(1)} s of glow, ` +
-        `${((after.page.framesShown - before.page.framesShown) / emulated).toFixed(1)} frames shown a second)`,
+        `${framesPerSecond.toFixed(1)} frames shown a second)`,
     );
+    return framesPerSecond;
   } finally {
     await browser.close();
   }
@@ -107,7 +145,8 @@ async function main() {
   try {
     console.log(`glow of ${glowSeconds} s at the page's own pace, served from 127.0.0.1; CPU from /proc`);
     for (const name of Object.keys(Browsers)) {
-      await pageFigures(name, `${server.url}/index.html`, glowSeconds);
+      const framesPerSecond = await pageFigures(name, `${server.url}/index.html`, glowSeconds);
+      await bareFigures(name, framesPerSecond, glowSeconds);
     }
   } finally {
     server.close();
