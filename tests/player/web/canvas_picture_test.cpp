@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "player/front_end.h"
 #include "player/intro_run.h"
-#include "player/pixels/capture.h"
 #include "player/pixels/psf_file.h"
 
 namespace {
@@ -18,7 +18,7 @@ using player::pixels::Rect;
 using player::web::CanvasPicture;
 
 player::pixels::Font PageFont() {
-  return player::pixels::LoadPsfFile(player::DefaultFontPath);
+  return player::pixels::LoadPsfFile(player::pixels::DefaultFontPath);
 }
 
 // The canvas's bytes for `snapshot` drawn afresh by the pixel renderer.
@@ -55,15 +55,19 @@ std::string ChangedOutside(const std::vector<std::uint8_t>& before,
 // Every refresh of a whole run, ESC included: after each update the picture is the renderer's,
 // and nothing changed outside the rectangle handed on.
 TEST(CanvasPicture, IsTheRenderersPictureAtEveryRefreshAndChangesOnlyWithinItsRectangle) {
-  std::vector<DisplaySnapshot> refreshes;
+  // Every screen a front end is shown, the switched-on one and the last one too.
+  struct Recorder : player::FrontEnd {
+    std::vector<DisplaySnapshot> screens;
+    void Show(const DisplaySnapshot& screen, pc::emulated::Machine&) override {
+      screens.push_back(screen);
+    }
+  } recorder;
   player::RunSettings settings;
   settings.escAfterSeconds = 1.5;
   settings.echoStandardOutput = false;
   player::IntroRun run(settings);
-  run.machine().SetRefreshObserver(
-      [&](pc::emulated::Machine& machine) { refreshes.push_back(player::TakeSnapshot(machine)); });
-  ASSERT_EQ(run.Play(), 0);
-  refreshes.push_back(player::TakeSnapshot(run.machine()));
+  ASSERT_EQ(player::RunWith(run, recorder), 0);
+  const std::vector<DisplaySnapshot>& refreshes = recorder.screens;
   ASSERT_GT(refreshes.size(), 100u);
 
   CanvasPicture picture(PageFont());
