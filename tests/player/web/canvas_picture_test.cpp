@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,17 +17,21 @@ using player::ShownCell;
 using player::pixels::Rect;
 using player::web::CanvasPicture;
 
-player::pixels::Font PageFont() {
-  return player::pixels::LoadPsfFile(player::pixels::DefaultFontPath);
+const player::pixels::Font& PageFont() {
+  static const player::pixels::Font font =
+      player::pixels::LoadPsfFile(player::pixels::DefaultFontPath);
+  return font;
 }
 
 // The canvas's bytes for `snapshot` drawn afresh by the pixel renderer.
 std::vector<std::uint8_t> FullPicture(const DisplaySnapshot& snapshot) {
-  player::pixels::TextRenderer renderer(PageFont());
+  static player::pixels::TextRenderer renderer(PageFont());
   const std::vector<std::uint8_t> rgb = ToRgb(renderer.Render(snapshot));
-  std::vector<std::uint8_t> rgba;
-  for (std::size_t i = 0; i < rgb.size(); i += 3) {
-    rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 0xFF});
+  std::vector<std::uint8_t> rgba(rgb.size() / 3 * 4, 0xFF);
+  for (std::size_t i = 0, o = 0; i < rgb.size(); i += 3, o += 4) {
+    rgba[o] = rgb[i];
+    rgba[o + 1] = rgb[i + 1];
+    rgba[o + 2] = rgb[i + 2];
   }
   return rgba;
 }
@@ -40,13 +44,21 @@ std::vector<std::uint8_t> Bytes(const CanvasPicture& picture) {
 // The first pixel outside `changed` whose bytes differ, as "x,y", or "" when none does.
 std::string ChangedOutside(const std::vector<std::uint8_t>& before,
                            const std::vector<std::uint8_t>& after, int width, const Rect& changed) {
-  for (std::size_t i = 0; i < after.size() / 4; ++i) {
-    const int x = static_cast<int>(i % width);
-    const int y = static_cast<int>(i / width);
-    const bool inside = x >= changed.left && x < changed.left + changed.width && y >= changed.top &&
-                        y < changed.top + changed.height;
-    if (!inside && std::memcmp(&before[i * 4], &after[i * 4], 4) != 0) {
-      return std::to_string(x) + "," + std::to_string(y);
+  const int height = static_cast<int>(after.size() / 4) / width;
+  for (int y = 0; y < height; ++y) {
+    const bool crossed = y >= changed.top && y < changed.top + changed.height;
+    // The row's stretches outside the rectangle, in pixels.
+    const int stretches[2][2] = {{0, crossed ? changed.left : width},
+                                 {crossed ? changed.left + changed.width : width, width}};
+    for (const auto& [from, to] : stretches) {
+      const std::size_t begin = (static_cast<std::size_t>(y) * width + from) * 4;
+      const std::size_t end = (static_cast<std::size_t>(y) * width + to) * 4;
+      const auto differ =
+          std::mismatch(before.begin() + begin, before.begin() + end, after.begin() + begin);
+      if (differ.first != before.begin() + end) {
+        const auto at = static_cast<int>((differ.first - before.begin()) / 4);
+        return std::to_string(at % width) + "," + std::to_string(at / width);
+      }
     }
   }
   return "";
