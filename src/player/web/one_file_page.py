@@ -21,6 +21,9 @@ ALPHABET = "".join(c for c in map(chr, range(0x21, 0x7F)) if c not in "<>&\"'\\`
 UNPACK = """<script>
 "use strict";
 (async () => {
+  if (typeof DecompressionStream === "undefined") {
+    throw new Error("this browser lacks DecompressionStream");
+  }
   const alphabet = "%(alphabet)s";
   const packed = document.getElementById("packed-program");
   const text = packed.textContent;
@@ -53,7 +56,9 @@ UNPACK = """<script>
     script.textContent = text8.decode(part);
     document.body.appendChild(script);
   });
-})();
+})().catch((error) => {
+  document.getElementById("status").textContent = `The page cannot start: ${error.message}.`;
+});
 </script>"""
 
 
