@@ -3,9 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <string_view>
+
+#include "player/decimal_number.h"
 
 namespace player {
 namespace {
@@ -53,15 +54,13 @@ constexpr ColourName ColourNames[] = {{"auto", ColourMode::Auto},
 // A decimal number, all of `text`, finite and within [low, high]; otherwise says why on one line.
 std::optional<double> Number(std::FILE* errors, const char* option, const std::string& text,
                              double low, double high, const char* range) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, failure] = std::from_chars(text.data(), end, value);
-  if (text.empty() || stop != end || failure == std::errc::invalid_argument || std::isnan(value)) {
+  const auto number = ReadDecimal(text);
+  if (!number || std::isnan(number->value)) {
     std::fprintf(errors, "intro: %s needs a number, not \"%s\"\n", option, text.c_str());
     return std::nullopt;
   }
-  if (failure == std::errc::result_out_of_range || !std::isfinite(value) || value < low ||
-      value > high) {
+  const double value = number->value;
+  if (number->outOfRange || !std::isfinite(value) || value < low || value > high) {
     std::fprintf(errors, "intro: %s must be %s, not %s\n", option, range, text.c_str());
     return std::nullopt;
   }
