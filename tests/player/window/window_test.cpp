@@ -3,11 +3,13 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "child_process.h"
 #include "player/display_snapshot.h"
 #include "player/intro_run.h"
 #include "player/pixels/capture.h"
@@ -165,9 +167,12 @@ TEST_F(WindowOnXvfb, AFailureOfTheEmulatedPcGivesSdlBackAndEndsWithStatusSeventy
 
 #ifdef INTRO_WITH_FAULTY_PC  // built whenever the intro is
 
-  const std::string errors = ::testing::TempDir() + "window_failure_stderr.txt";
-  const std::string command =
-      std::string("timeout 60 ") + INTRO_WITH_FAULTY_PC + " --window </dev/null 2>" + errors;
+  // A name of this process's own: other checkouts run the same test at the same time.
+  const std::string errors =
+      ::testing::TempDir() + "window_failure_stderr." + std::to_string(getpid()) + ".txt";
+  const std::string command = "timeout 60 " +
+                              test_support::BuiltProgramShellCommand(INTRO_WITH_FAULTY_PC) +
+                              " --window </dev/null 2>" + errors;
   const int raw = std::system(command.c_str());
   std::ifstream in(errors);
   const std::string message(std::istreambuf_iterator<char>(in), {});

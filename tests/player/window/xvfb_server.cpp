@@ -2,11 +2,12 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
+
+#include "child_process.h"
 
 namespace window_tests {
 
@@ -56,7 +57,7 @@ XvfbServer::XvfbServer(int width, int height) {
   failure_ = "Xvfb did not start within 10 s";
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    test_support::WaitWithin(pid_, std::chrono::seconds(10));
   }
   pid_ = -1;
 }
@@ -64,7 +65,7 @@ XvfbServer::XvfbServer(int width, int height) {
 XvfbServer::~XvfbServer() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
+  test_support::WaitWithin(pid_, std::chrono::seconds(10));
 }
 
 }  // namespace window_tests
