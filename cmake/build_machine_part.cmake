@@ -53,13 +53,13 @@ function(intro_build_machine_part)
             -DBUILD_TESTING=${BUILD_TESTING}
     RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(failed)
-    message(FATAL_ERROR "intro: the build machine's part (${tree}) did not configure:\n"
+    message(FATAL_ERROR "dosintro: the build machine's part (${tree}) did not configure:\n"
                         "${output}${errors}")
   endif()
   # Its own lines on what it leaves out.
-  string(REGEX MATCHALL "-- intro: [^\n]*" said "${output}")
+  string(REGEX MATCHALL "-- dosintro: [^\n]*" said "${output}")
   foreach(line IN LISTS said)
-    string(REPLACE "-- intro: " "intro: build machine: " line "${line}")
+    string(REPLACE "-- dosintro: " "dosintro: build machine: " line "${line}")
     message(STATUS "${line}")
   endforeach()
   if(errors)

@@ -31,6 +31,16 @@ CASES = [
     ("pc/emulated/a.cpp", '#include "player/options.h"\n', "includes player/options.h"),
     ("pc/dos/a.cpp", "#include <player/options.h>\n", "includes player/options.h"),
     ("pc/emulated/a.cpp", '#include "../../player/options.h"\n', "includes player/options.h"),
+    ("pc/emulated/a.cpp", '#include "program/intro/intro.h"\n', "includes program/intro/intro.h"),
+    ("pc/dos/a.cpp", '#include "../../program/palette/dac.h"\n',
+     "includes program/palette/dac.h: the machines"),
+    ("player/a.cpp", '#include "program/palette/dac.h"\n',
+     "includes program/palette/dac.h: the players"),
+    ("player/terminal/a.cpp", '#include "../../program/palette/dac.h"\n',
+     "includes program/palette/dac.h: the players"),
+    ("player/a.cpp", "#include PROGRAM_HEADER\n", "cannot be checked"),
+    ("player/a.cpp", '#include "program/intro/intro.h"\n#include "program/intro/reloadable_state.h"\n',
+     None),
     ("program/intro/a.cpp",
      '#include <cstdint>\n#include "pc/pc.h"\n#include "program/palette/dac.h"\n', None),
     ("program/palette/a.cpp", '#include "dac.h"\n', None),
@@ -40,7 +50,8 @@ CASES = [
 ]
 
 # Every include the cases name resolves to a file, as in a real tree.
-PRESENT = ["pc/pc.h", "pc/emulated/machine.h", "player/options.h", "program/palette/dac.h"]
+PRESENT = ["pc/pc.h", "pc/emulated/machine.h", "player/options.h", "program/palette/dac.h",
+           "program/intro/intro.h", "program/intro/reloadable_state.h"]
 
 
 def make_tree(root, path, text):

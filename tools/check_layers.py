@@ -4,7 +4,8 @@
 Usage: tools/check_layers.py [SRC]     SRC is the folder holding program/, pc/ and player/ (src/)
 
 Code under program/, and pc/pc.h that it includes, may include only program/ headers, pc/pc.h and
-the standard headers that need no run-time library; code under pc/ may include nothing of player/.
+the standard headers that need no run-time library; code under pc/ may include nothing of program/
+or player/; code under player/ may include of program/ only its entry and its reloadable state.
 Each include that breaks the rule is printed as FILE:LINE: ..., and the status is 1; 0 when none
 does.
 """
@@ -15,6 +16,8 @@ import sys
 
 LAYERS = ("program", "pc", "player")
 INTERFACE = "pc/pc.h"
+# What the players may know of the program: the entry they start and the state they put back.
+PROGRAM_FOR_PLAYERS = {"program/intro/intro.h", "program/intro/reloadable_state.h"}
 # The freestanding headers that the real-mode build can use: no heap, exceptions, RTTI or library
 # behind them. <new>, <typeinfo>, <exception>, <coroutine>, <atomic> and <cstdlib> are
 # freestanding too, but each needs one of those.
@@ -74,8 +77,14 @@ def fault(layer_rule, kind, name):
     if layer_rule == "pc":
         if kind == "src" and name.startswith("player/"):
             return "includes %s: the machines may include nothing of the players" % name
-        if kind == "unknown":
-            return "includes %s, which cannot be checked" % name
+        if kind == "src" and name.startswith("program/"):
+            return "includes %s: the machines may include nothing of the program" % name
+    if layer_rule == "player":
+        if kind == "src" and name.startswith("program/") and name not in PROGRAM_FOR_PLAYERS:
+            return "includes %s: the players may include of the program only %s" % (
+                name, " and ".join(sorted(PROGRAM_FOR_PLAYERS)))
+    if kind == "unknown":
+        return "includes %s, which cannot be checked" % name
     return None
 
 
@@ -84,6 +93,8 @@ def rule_of(relative):
         return "program"
     if relative.startswith("pc/"):
         return "pc"
+    if relative.startswith("player/"):
+        return "player"
     return None
 
 

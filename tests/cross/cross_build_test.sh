@@ -10,7 +10,7 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 jobs=$(nproc)
 # What runs the build machine's own programs (DOSBox, QEMU, terminal emulators, a browser) rather
 # than the target's is left to the native tree.
-not_here="dosbox|qemu|terminals|web"
+not_here="dosbox|qemu|console|terminals|web"
 
 mkdir -p "$tree"
 started=$(date +%s)

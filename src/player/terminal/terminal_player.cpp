@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "player/display_snapshot.h"
+#include "player/front_end.h"
 #include "player/intro_run.h"
 #include "player/pacing.h"
+#include "player/terminal/console_codes.h"
 #include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/key_decoder.h"
 #include "player/terminal/screen_updater.h"
 #include "player/terminal/signal_watch.h"
 #include "player/terminal/terminal_device.h"
 #include "player/terminal/version_query.h"
+#include "player/terminal/virtual_console.h"
 
 namespace player {
 
@@ -38,13 +41,14 @@ std::string EmergencyFarewell(DrawingMode mode) {
   // CAN ends any sequence cut off mid-way.
   std::string farewell = "\x18\x1b[?2026l\x1b[0m";
   if (mode == DrawingMode::Palette) farewell += PaletteResetAll();
+  if (mode == DrawingMode::Console) farewell += ConsolePaletteReset;
   farewell += "\x1b[?25h\x1b[";
   AppendNumber(farewell, NeededRows);
   farewell += "H\r\n";
   return farewell;
 }
 
-class TerminalPlayer {
+class TerminalPlayer : public FrontEnd {
  public:
   TerminalPlayer(TerminalDevice& device, const Options& options)
       : device_(device), options_(options), run_(SettingsFrom(options)) {}
@@ -61,14 +65,11 @@ class TerminalPlayer {
       signals_->SetFarewell(EmergencyFarewell(mode));
       const auto size = device_.size();
       screen_ = std::make_unique<ScreenUpdater>(mode, size.columns, size.rows);
-      run_.machine().SetRefreshObserver([this](Machine& machine) { OnRefresh(machine); });
       pacer_.Restart();
-      // The monitor shows the machine as it is switched on, before the first refresh.
-      frame_.clear();
-      if (screen_->Refresh(TakeSnapshot(run_.machine()), frame_)) device_.Write(frame_);
-      const std::uint8_t status = run_.Play();
-      pacer_.SleepUntil(run_.machine().seconds());
-      Finish();
+      const std::uint8_t status = RunWith(run_, *this).value();
+      // The modes first: a signal in between still finds the terminal given back.
+      device_.RestoreModes();
+      signals_.reset();
       return status;
     } catch (const HungUp&) {
       LoseTerminal();
@@ -82,7 +83,8 @@ class TerminalPlayer {
 
  private:
   DrawingMode ChooseMode() {
-    const auto environment = TerminalEnvironment::FromProcess();
+    auto environment = TerminalEnvironment::FromProcess();
+    environment.virtualConsole = IsVirtualConsole(device_.fd());
     std::string version;
     if (options_.colours == ColourMode::Auto && !EnvironmentDecides(environment)) {
       VersionReplies replies = AskTerminalVersion(device_, VersionTimeoutSeconds);
@@ -92,8 +94,9 @@ class TerminalPlayer {
     return ChooseDrawingMode(options_.colours, environment, version);
   }
 
-  void OnRefresh(Machine& machine) {
-    pacer_.SleepUntil(machine.seconds());
+  void WaitUntil(double seconds) override { pacer_.SleepUntil(seconds); }
+
+  void TakeInput(Machine& machine) override {
     const SignalEvents events = signals_->Take();
     if (events.hungUp) throw HungUp{};
     if (events.stopRequested) Suspend(machine);
@@ -111,9 +114,11 @@ class TerminalPlayer {
     // A burst fills the 15-key buffer; the BIOS drops the rest.
     for (const std::uint16_t key : typedAhead_) machine.TypeKey(key);
     typedAhead_.clear();
+  }
 
+  void Show(const DisplaySnapshot& screen, Machine&) override {
     frame_.clear();
-    if (screen_->Refresh(TakeSnapshot(machine), frame_)) device_.Write(frame_);
+    if (screen_->Refresh(screen, frame_)) device_.Write(frame_);
   }
 
   // SIGTSTP: the terminal goes back to the shell until SIGCONT.
@@ -131,10 +136,9 @@ class TerminalPlayer {
     pacer_.Restart(machine.seconds());
   }
 
-  void Finish() {
-    const Machine& machine = run_.machine();
+  void Ended(const DisplaySnapshot& screen, Machine& machine) override {
     frame_.clear();
-    screen_->Finish(TakeSnapshot(machine), frame_);
+    screen_->Finish(screen, frame_);
     // Colours back to the terminal's own for whatever comes next, at the emulated cursor.
     frame_ += "\x1b[0m\x1b[";
     AppendNumber(frame_, static_cast<unsigned>(machine.cursorRow() + 1));
@@ -142,9 +146,6 @@ class TerminalPlayer {
     AppendNumber(frame_, static_cast<unsigned>(machine.cursorColumn() + 1));
     frame_ += "H\x1b[?25h";
     device_.Write(frame_);
-    // The modes first: a signal in between still finds the terminal given back.
-    device_.RestoreModes();
-    signals_.reset();
   }
 
   // Gives the terminal back as it was found, as far as it is still there to take it.
@@ -181,18 +182,18 @@ int PlayInTerminal(const Options& options) {
   std::string error;
   const auto device = TerminalDevice::Open(error);
   if (!device) {
-    std::fprintf(stderr, "intro: %s\n", error.c_str());
+    std::fprintf(stderr, "dosintro: %s\n", error.c_str());
     return 1;
   }
   const auto size = device->size();
   if (size.columns < NeededColumns || size.rows < NeededRows) {
-    std::fprintf(stderr, "intro: the terminal is %dx%d; the intro needs at least %dx%d\n",
+    std::fprintf(stderr, "dosintro: the terminal is %dx%d; the intro needs at least %dx%d\n",
                  size.columns, size.rows, NeededColumns, NeededRows);
     return 1;
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == 0 || std::string(term) == "dumb") {
-    std::fputs("intro: this terminal (TERM=dumb or unset) cannot draw the intro\n", stderr);
+    std::fputs("dosintro: this terminal (TERM=dumb or unset) cannot draw the intro\n", stderr);
     return 1;
   }
   TerminalPlayer player(*device, options);
