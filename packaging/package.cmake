@@ -1,5 +1,6 @@
 # The Debian package: `cpack -G DEB` in the build tree makes dosintro_VERSION_ARCH.deb of what
-# `cmake --install` installs, its dependencies worked out from the binary.
+# `cmake --install` installs, its dependencies worked out from the binary; a cross build's for its
+# target.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Debian's documentation and man pages are compressed; `cmake --install` leaves them plain.
@@ -17,6 +18,27 @@ install(FILES ${packaged}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT package EXCLUDE_FROM_ALL)
 install(FILES ${packaged}/dosintro.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
         COMPONENT package EXCLUDE_FROM_ALL)
+
+# Debian's name for the machine the package is for: this one's, or a cross build's target's, for
+# which dpkg-shlibdeps looks up the libraries of that architecture (DEB_HOST_ARCH, when cpack runs).
+find_program(INTRO_DPKG_ARCHITECTURE dpkg-architecture)
+find_program(INTRO_DPKG dpkg)
+set(INTRO_DEBIAN_ARCHITECTURE "")
+if(CMAKE_CROSSCOMPILING AND INTRO_DPKG_ARCHITECTURE AND CMAKE_LIBRARY_ARCHITECTURE)
+  execute_process(COMMAND ${INTRO_DPKG_ARCHITECTURE} -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+                  OUTPUT_VARIABLE INTRO_DEBIAN_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_QUIET)
+elseif(NOT CMAKE_CROSSCOMPILING AND INTRO_DPKG)
+  execute_process(COMMAND ${INTRO_DPKG} --print-architecture
+                  OUTPUT_VARIABLE INTRO_DEBIAN_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+if(INTRO_DEBIAN_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${INTRO_DEBIAN_ARCHITECTURE})
+  set(packaging_settings ${CMAKE_BINARY_DIR}/packaging_settings.cmake)
+  file(CONFIGURE OUTPUT ${packaging_settings}
+       CONTENT "set(ENV{DEB_HOST_ARCH} ${INTRO_DEBIAN_ARCHITECTURE})\n")
+  set(CPACK_PROJECT_CONFIG_FILE ${packaging_settings})
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -42,9 +64,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The console font captures and the window draw with, and SDL2 for --window: both opened at run
-# time, so dpkg-shlibdeps cannot see them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "console-data, libsdl2-2.0-0 (>= 2.0.12)")
+# The console font captures and the window draw with, and SDL2 for --window when the build has
+# the window: both opened at run time, so dpkg-shlibdeps cannot see them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "console-data")
+if(TARGET intro_window)
+  string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", libsdl2-2.0-0 (>= 2.0.12)")
+endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

@@ -3,10 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
+#include "player/decimal_number.h"
 #include "player/option_help.h"
 #include "player/option_table.h"
 
@@ -52,15 +52,13 @@ std::string_view Named(const OptionRow& row) {
 // line.
 std::optional<double> Number(std::FILE* errors, const OptionRow& row, const std::string& text) {
   const std::string name(Named(row));
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, failure] = std::from_chars(text.data(), end, value);
-  if (text.empty() || stop != end || failure == std::errc::invalid_argument || std::isnan(value)) {
+  const auto number = ReadDecimal(text);
+  if (!number || std::isnan(number->value)) {
     std::fprintf(errors, "dosintro: %s needs a number, not \"%s\"\n", name.c_str(), text.c_str());
     return std::nullopt;
   }
-  if (failure == std::errc::result_out_of_range || !std::isfinite(value) || value < row.low ||
-      value > row.high) {
+  const double value = number->value;
+  if (number->outOfRange || !std::isfinite(value) || value < row.low || value > row.high) {
     std::fprintf(errors, "dosintro: %s must be %s, not %s\n", name.c_str(), RangeText(row).c_str(),
                  text.c_str());
     return std::nullopt;

@@ -9,8 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "child_process.h"
 #include "font_fixtures.h"
 #include "player/capture/capture.h"
 #include "player/pixels/psf_file.h"
@@ -31,8 +34,8 @@ class CaptureCommand : public pixel_tests::TempFolderTest {
   Ran Run(const std::string& arguments, const std::string& program = INTRO_BINARY) {
     const std::string errors = File("stderr.txt");
     // A capture that hangs fails the test rather than holding up the suite.
-    const std::string command =
-        "timeout 60 " + program + " " + arguments + " </dev/null >/dev/null 2>" + errors;
+    const std::string command = "timeout 60 " + test_support::BuiltProgramShellCommand(program) +
+                                " " + arguments + " </dev/null >/dev/null 2>" + errors;
     const int raw = std::system(command.c_str());
     Ran ran;
     ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -93,7 +96,9 @@ pid_t StartLongCapture(const std::string& path, rlim_t fileSizeLimit) {
   }
   std::freopen("/dev/null", "w", stdout);
   std::freopen("/dev/null", "w", stderr);
-  execl(INTRO_BINARY, INTRO_BINARY, "--capture", path.c_str(), "--esc-after", "3600", nullptr);
+  std::vector<std::string> command = test_support::BuiltProgramCommand(INTRO_BINARY);
+  command.insert(command.end(), {"--capture", path, "--esc-after", "3600"});
+  test_support::Exec(command);
   _exit(127);
 }
 
@@ -121,8 +126,9 @@ TEST_F(CaptureCommand, LeavesNoTemporaryFileWhenASignalEndsIt) {
       EXPECT_TRUE(writing) << "no temporary file appeared";
       kill(child, test.signal);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const auto ended = test_support::WaitWithin(child, std::chrono::seconds(30));
+    ASSERT_TRUE(ended) << strsignal(test.signal) << ": the capture did not end within 30 s";
+    const int status = *ended;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == test.signal)
         << strsignal(test.signal) << ": status " << status;
     EXPECT_EQ(FileCount(), 1) << strsignal(test.signal);

@@ -61,6 +61,17 @@ TEST(Options, RefusesWhatIsNotAFiniteNumberInRangeInOneLine) {
       {{"--speed", "2x"}, "--speed needs a number, not \"2x\""},
       {{"--speed", ""}, "--speed needs a number, not \"\""},
       {{"--speed", " 2"}, "--speed needs a number"},
+      {{"--speed", "+2"}, "--speed needs a number, not \"+2\""},
+      {{"--speed", "2 "}, "--speed needs a number"},
+      {{"--speed", "."}, "--speed needs a number, not \".\""},
+      {{"--speed", "-"}, "--speed needs a number, not \"-\""},
+      {{"--speed", "1e"}, "--speed needs a number, not \"1e\""},
+      {{"--speed", "1e+"}, "--speed needs a number, not \"1e+\""},
+      {{"--speed", "0x1p1"}, "--speed needs a number, not \"0x1p1\""},
+      {{"--speed", "1,5"}, "--speed needs a number, not \"1,5\""},
+      {{"--speed", "nan(1)"}, "--speed needs a number, not \"nan(1)\""},
+      {{"--speed", "Infinity"}, "--speed must be from 0.01 to 100, not Infinity"},
+      {{"--esc-after", "1e-400"}, "--esc-after must be from 0 to 86400, not 1e-400"},
       {{"--speed", "inf"}, "--speed must be from 0.01 to 100, not inf"},
       {{"--speed", "1e400"}, "--speed must be from 0.01 to 100, not 1e400"},
       {{"--speed", "0.001"}, "--speed must be from 0.01 to 100, not 0.001"},
@@ -111,6 +122,16 @@ TEST(Options, TakesNumbersAtTheEndsOfTheirRanges) {
   EXPECT_EQ(parsed.options.colours, player::ColourMode::TrueColour);
   EXPECT_EQ(parsed.errors, "");
 
+  // A point with digits on one side only, a capital exponent, a signed one, a negative zero.
+  parsed = Parse({"--speed", ".5", "--esc-after", "5.", "--capture", "x.png", "--at", "-0"});
+  ASSERT_EQ(parsed.status, std::nullopt) << parsed.errors;
+  EXPECT_EQ(parsed.options.speed, 0.5);
+  EXPECT_EQ(parsed.options.escAfterSeconds, 5.0);
+  EXPECT_EQ(parsed.options.atSeconds, 0.0);
+  parsed = Parse({"--speed", "1E1", "--esc-after", "25e-1"});
+  ASSERT_EQ(parsed.status, std::nullopt) << parsed.errors;
+  EXPECT_EQ(parsed.options.speed, 10.0);
+  EXPECT_EQ(parsed.options.escAfterSeconds, 2.5);
   parsed = Parse({"--colors", "console"});
   ASSERT_EQ(parsed.status, std::nullopt) << parsed.errors;
   EXPECT_EQ(parsed.options.colours, player::ColourMode::Console);

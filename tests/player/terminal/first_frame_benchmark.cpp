@@ -7,7 +7,6 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "child_process.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ double OneRun(const std::vector<char*>& argv) {
   // Drain, so that the child's last writes do not block it.
   for (char buffer[4096]; read(master, buffer, sizeof buffer) > 0;) {
   }
-  waitpid(child, nullptr, 0);
+  test_support::WaitWithin(child, std::chrono::seconds(10));
   close(master);
   return ended < 0 ? -1 : ended - started;
 }

@@ -1,7 +1,8 @@
 """The terminal player in a real pseudo-terminal, read back by pyte.
 
 INTRO and SCREEN_AT name the player and the helper that works out on the emulated PC alone what
-the player must show at an emulated moment.
+the player must show at an emulated moment; INTRO_TEST_EMULATOR, the words that run a cross
+build's programs here (its qemu-user), goes before them.
 """
 
 import json
@@ -24,10 +25,11 @@ except ImportError:
 
 from pty_player import SYNC_END, PtyRun, palette_sequences
 
-INTRO = os.environ.get("INTRO", "dosintro")
-SCREEN_AT = os.environ.get("SCREEN_AT", "screen_at")
+EMULATOR = os.environ.get("INTRO_TEST_EMULATOR", "").split()
+INTRO = EMULATOR + [os.environ.get("INTRO", "dosintro")]
+SCREEN_AT = EMULATOR + [os.environ.get("SCREEN_AT", "screen_at")]
 # The player built with an emulated PC that fails (tests/player/faulty_pc).
-FAULTY_INTRO = os.environ.get("FAULTY_INTRO", "intro_with_faulty_pc")
+FAULTY_INTRO = EMULATOR + [os.environ.get("FAULTY_INTRO", "intro_with_faulty_pc")]
 # An environment that names no terminal, so the tests choose what the player is told.
 PLAIN_ENV = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color"}
 
@@ -37,7 +39,7 @@ BLANKS = {" ", "\u00a0"}
 
 
 def start(args, env=None, program=INTRO, **kw):
-    return PtyRun([program] + args, env=PLAIN_ENV if env is None else env, **kw)
+    return PtyRun(program + args, env=PLAIN_ENV if env is None else env, **kw)
 
 
 def colour_name(mode, code):
@@ -46,7 +48,7 @@ def colour_name(mode, code):
 
 
 def expected_screen(seconds, esc_after, mode):
-    out = subprocess.run([SCREEN_AT, str(seconds), str(esc_after), mode], check=True,
+    out = subprocess.run(SCREEN_AT + [str(seconds), str(esc_after), mode], check=True,
                          capture_output=True, text=True, timeout=60).stdout
     return json.loads(out)
 
@@ -427,7 +429,7 @@ class BadEnvironmentTest(PlayerTestCase):
         self.assertIn("TERM", self.refused(env=dict(PLAIN_ENV, TERM="dumb")))
 
     def test_no_terminal_at_all(self):
-        result = subprocess.run([INTRO], stdin=subprocess.DEVNULL, capture_output=True,
+        result = subprocess.run(INTRO, stdin=subprocess.DEVNULL, capture_output=True,
                                 start_new_session=True, env=PLAIN_ENV, timeout=10)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, b"")

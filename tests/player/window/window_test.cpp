@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "child_process.h"
 #include "player/display_snapshot.h"
 #include "player/intro_run.h"
 #include "player/pixels/psf_file.h"
@@ -178,8 +179,9 @@ TEST_F(WindowOnXvfb, AFailureOfTheEmulatedPcGivesSdlBackAndEndsWithStatusSeventy
   // Named for this process: the same tests of other checkouts may run beside these.
   const std::string errors =
       ::testing::TempDir() + "window_failure_stderr_" + std::to_string(getpid()) + ".txt";
-  const std::string command =
-      std::string("timeout 60 ") + INTRO_WITH_FAULTY_PC + " --window </dev/null 2>" + errors;
+  const std::string command = "timeout 60 " +
+                              test_support::BuiltProgramShellCommand(INTRO_WITH_FAULTY_PC) +
+                              " --window </dev/null 2>" + errors;
   const int raw = std::system(command.c_str());
   std::ifstream in(errors);
   const std::string message(std::istreambuf_iterator<char>(in), {});
