@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "player/intro_run.h"
 #include "player/pacing.h"
 #include "player/terminal/drawing_mode_choice.h"
+#include "player/terminal/frame_link.h"
 #include "player/terminal/key_decoder.h"
 #include "player/terminal/screen_updater.h"
 #include "player/terminal/signal_watch.h"
@@ -28,6 +30,15 @@ using pc::emulated::Machine;
 constexpr int NeededColumns = 80;
 constexpr int NeededRows = 25;
 constexpr double VersionTimeoutSeconds = 0.2;
+// How soon after a signal that ends the run the player is gone, whether the terminal reads or not.
+constexpr double SignalEndSeconds = 0.4;
+// How long the end waits for the terminal's last reply: a terminal that stopped reading is not
+// waited for long.
+constexpr double LastReplySeconds = 2.0;
+// At the end, frames still this far from the screen are dropped for the last one.
+constexpr double LastFrameCatchUpSeconds = 0.5;
+// CAN ends any sequence cut off mid-way; a synchronized update cut off ends too.
+constexpr std::string_view CutOff = "\x18\x1b[?2026l";
 
 // A SIGHUP arrived: the terminal is gone, and so is the player.
 struct HungUp {};
@@ -35,8 +46,8 @@ struct HungUp {};
 // Puts the terminal back as the player found it, short of what only a normal end can do: for a
 // crash or a stop, where the emulated cursor is no longer known.
 std::string EmergencyFarewell(DrawingMode mode) {
-  // CAN ends any sequence cut off mid-way.
-  std::string farewell = "\x18\x1b[?2026l\x1b[0m";
+  std::string farewell(CutOff);
+  farewell += "\x1b[0m";
   if (mode == DrawingMode::Palette) farewell += PaletteResetAll();
   farewell += "\x1b[?25h\x1b[";
   AppendNumber(farewell, NeededRows);
@@ -47,7 +58,7 @@ std::string EmergencyFarewell(DrawingMode mode) {
 class TerminalPlayer {
  public:
   TerminalPlayer(TerminalDevice& device, const Options& options)
-      : device_(device), options_(options), run_(SettingsFrom(options)) {}
+      : device_(device), options_(options), run_(SettingsFrom(options)), link_(device) {}
 
   // Any failure but the terminal's loss goes on to the caller, with the terminal given back.
   int Play() {
@@ -58,6 +69,7 @@ class TerminalPlayer {
                                                EmergencyFarewell(DrawingMode::TrueColour));
       device_.EnterRawMode();
       const DrawingMode mode = ChooseMode();
+      if (!asked_) link_.Probe(MonotonicSeconds());
       signals_->SetFarewell(EmergencyFarewell(mode));
       const auto size = device_.size();
       screen_ = std::make_unique<ScreenUpdater>(mode, size.columns, size.rows);
@@ -65,7 +77,9 @@ class TerminalPlayer {
       pacer_.Restart();
       // The monitor shows the machine as it is switched on, before the first refresh.
       frame_.clear();
-      if (screen_->Refresh(TakeSnapshot(run_.machine()), frame_)) device_.Write(frame_);
+      if (screen_->Refresh(TakeSnapshot(run_.machine()), frame_)) {
+        link_.Send(frame_, MonotonicSeconds());
+      }
       const std::uint8_t status = run_.Play();
       pacer_.SleepUntil(run_.machine().seconds());
       Finish();
@@ -85,9 +99,13 @@ class TerminalPlayer {
     const auto environment = TerminalEnvironment::FromProcess();
     std::string version;
     if (options_.colours == ColourMode::Auto && !EnvironmentDecides(environment)) {
+      asked_ = true;
+      link_.RequestSent(MonotonicSeconds());
       VersionReplies replies = AskTerminalVersion(device_, VersionTimeoutSeconds);
       version = replies.version;
-      decoder_.Feed(replies.typed, MonotonicSeconds(), typedAhead_);
+      const double now = MonotonicSeconds();
+      link_.Answered(replies.attributesReplies, now);
+      decoder_.Feed(replies_.Take(replies.typed, now), now, typedAhead_);
     }
     return ChooseDrawingMode(options_.colours, environment, version);
   }
@@ -98,7 +116,10 @@ class TerminalPlayer {
     if (events.hungUp) throw HungUp{};
     if (events.stopRequested) Suspend(machine);
     if (events.continued) Resume(machine);
-    if (events.breaks > 0) machine.PressCtrlBreak();
+    if (events.breaks > 0) {
+      machine.PressCtrlBreak();
+      EndSoon();
+    }
     if (events.resized) {
       const auto size = device_.size();
       screen_->Invalidate(size.columns, size.rows);
@@ -106,19 +127,62 @@ class TerminalPlayer {
 
     const std::string input = device_.ReadAvailable();
     const double now = MonotonicSeconds();
-    decoder_.Feed(input, now, typedAhead_);
+    const std::string typed = replies_.Take(input, now);
+    link_.Answered(replies_.TakeAttributesReplies(), now);
+    decoder_.Feed(typed, now, typedAhead_);
     decoder_.Expire(now, typedAhead_);
     // A burst fills the 15-key buffer; the BIOS drops the rest.
     for (const std::uint16_t key : typedAhead_) machine.TypeKey(key);
     typedAhead_.clear();
 
+    // While the terminal is still busy with the last frame, this one is not drawn: the next frame
+    // drawn shows the screen as it is by then.
+    link_.Push();
+    if (!link_.Ready(now)) return;
     frame_.clear();
-    if (screen_->Refresh(TakeSnapshot(machine), frame_)) device_.Write(frame_);
+    if (screen_->Refresh(TakeSnapshot(machine), frame_)) link_.Send(frame_, now);
+  }
+
+  // A signal that ends the run came: the player is gone soon after, whatever the terminal takes.
+  void EndSoon() {
+    endBy_ = std::min(endBy_, MonotonicSeconds() + SignalEndSeconds);
+  }
+
+  // Writes what waits for the terminal and reads its replies until the last has come, or
+  // `deadline` or a signal's end has. What is typed meanwhile is lost with them.
+  void Drain(double deadline) {
+    while (!link_.Idle() || link_.AwaitingLastReply()) {
+      const SignalEvents events = signals_->Take();
+      if (events.breaks > 0 || events.hungUp) EndSoon();
+      hungUpAtEnd_ = hungUpAtEnd_ || events.hungUp;
+      const double left = std::min(deadline, endBy_) - MonotonicSeconds();
+      if (left <= 0) return;
+      if (link_.Idle()) {
+        device_.WaitForInput(std::min(left, 0.05));
+      } else {
+        device_.WaitForRoom(std::min(left, 0.05));
+      }
+      link_.Push();
+      link_.Read(device_.ReadAvailable());
+    }
+  }
+
+  // Sends `bytes` as the run's last, after dropping what is still far from the screen.
+  void SendLast(std::string& bytes, bool dropWhatIsBehind,
+                double deadline = TerminalDevice::Forever) {
+    if (dropWhatIsBehind) {
+      link_.Abandon();
+      bytes.insert(0, CutOff);
+    }
+    link_.SendLast(bytes);
+    Drain(deadline);
   }
 
   // SIGTSTP: the terminal goes back to the shell until SIGCONT.
   void Suspend(Machine& machine) {
-    device_.Write(EmergencyFarewell(screen_->writer().mode()));
+    std::string farewell = EmergencyFarewell(screen_->writer().mode());
+    SendLast(farewell, link_.Behind(MonotonicSeconds(), LastFrameCatchUpSeconds),
+             MonotonicSeconds() + SignalEndSeconds);
     device_.RestoreModes();
     raise(SIGSTOP);
     Resume(machine);
@@ -134,6 +198,12 @@ class TerminalPlayer {
   void Finish() {
     const Machine& machine = run_.machine();
     frame_.clear();
+    const bool behind = link_.Behind(MonotonicSeconds(), LastFrameCatchUpSeconds);
+    if (behind) {
+      // What the terminal shows is no longer known: the last frame draws all of it.
+      const auto size = device_.size();
+      screen_->Invalidate(size.columns, size.rows);
+    }
     screen_->Finish(TakeSnapshot(machine), frame_);
     // Colours back to the terminal's own for whatever comes next, at the emulated cursor.
     frame_ += "\x1b[0m\x1b[";
@@ -141,17 +211,24 @@ class TerminalPlayer {
     frame_.push_back(';');
     AppendNumber(frame_, static_cast<unsigned>(machine.cursorColumn() + 1));
     frame_ += "H\x1b[?25h";
-    device_.Write(frame_);
+    SendLast(frame_, behind, MonotonicSeconds() + LastReplySeconds);
     // The modes first: a signal in between still finds the terminal given back.
     device_.RestoreModes();
     signals_.reset();
+    if (hungUpAtEnd_) SignalWatch::DieBy(SIGHUP);
   }
 
   // Gives the terminal back as it was found, as far as it is still there to take it.
   void GiveTerminalBack() {
     try {
-      device_.Write(
-          EmergencyFarewell(screen_ ? screen_->writer().mode() : DrawingMode::TrueColour));
+      std::string farewell =
+          EmergencyFarewell(screen_ ? screen_->writer().mode() : DrawingMode::TrueColour);
+      endBy_ = std::min(endBy_, MonotonicSeconds() + SignalEndSeconds);
+      if (signals_) {
+        SendLast(farewell, link_.Behind(MonotonicSeconds(), LastFrameCatchUpSeconds), endBy_);
+      } else {
+        device_.Write(farewell, endBy_);
+      }
     } catch (const TerminalGone&) {
     }
     device_.RestoreModes();
@@ -169,10 +246,15 @@ class TerminalPlayer {
   IntroRun run_;
   std::unique_ptr<ScreenUpdater> screen_;
   std::unique_ptr<SignalWatch> signals_;
+  FrameLink link_;
+  ReplyReader replies_;
   KeyDecoder decoder_;
   std::vector<std::uint16_t> typedAhead_;
   Pacer pacer_;
   std::string frame_;
+  double endBy_ = TerminalDevice::Forever;
+  bool hungUpAtEnd_ = false;
+  bool asked_ = false;  // what the terminal is
 };
 
 }  // namespace

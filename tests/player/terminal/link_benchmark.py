@@ -1,27 +1,25 @@
 """Prints how the terminal player keeps time over slow links: emulated glow seconds per wall second
 as the screen sees them, ESC to exit, and exit to the last byte on the screen.
 
-    link_benchmark.py PATH/TO/intro PATH/TO/colour_timeline [--links L,...] [--modes M,...]
+    link_benchmark.py PATH/TO/intro_with_clock_row [--links L,...] [--modes M,...]
                       [--glow SECONDS] [--jobs N]
 
 Links: "reader-BAUD", a pseudo-terminal read at BAUD/10 bytes a second (a serial line that pushes
 back), and "queue-BAUD", one drained at once into a queue that the screen empties at that rate (a
-fast pipe to a slow screen, as over ssh). Device attributes requests are answered as the screen
-reaches them, as a terminal at the end of the link would. Each frame the screen completes is
-dated by its colours (colour_timeline); the pace is the emulated time between the first and last
-glow frames seen over GLOW wall seconds, divided by the wall time between them. A figure that did
-not come within its wait is printed as ">N".
+fast pipe to a slow screen, as over ssh). Device attributes and status requests are answered as
+the screen reaches them, as a terminal at the end of the link would. The player is the benchmark
+build that writes the emulated time into the screen's bottom row, so each frame the screen
+completes says when it was taken; the pace is the emulated time between the first and last glow
+frames seen over GLOW wall seconds, divided by the wall time between them. A figure that did not
+come within its wait is printed as ">N".
 """
 
 import argparse
-import bisect
 import collections
 import multiprocessing
 import os
-import re
 import select
 import signal
-import subprocess
 import sys
 import time
 
@@ -29,50 +27,23 @@ sys.path.insert(0, os.path.dirname(__file__))
 from pty_player import SYNC_END, PtyRun  # noqa: E402
 
 ENV = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color"}
-ATTRIBUTES_REQUEST = b"\x1b[c"
-ATTRIBUTES_REPLY = b"\x1b[?62;22c"
-GLOW_WAIT = 30.0  # wall seconds for the glow to reach the screen
+ANSWERS = ((b"\x1b[c", b"\x1b[?62;22c"), (b"\x1b[5n", b"\x1b[0n"))
+GLOW_WAIT = 90.0  # wall seconds for the glow to reach the screen
+GLOW_FROM = 1.0  # emulated seconds: the fade-in is over
 EXIT_WAIT = 60.0  # for the program to end after ESC, and for the last byte after that
-ITEMS = {
-    "truecolor": re.compile(rb"[34]8;(2;\d+;\d+;\d+)"),
-    "256": re.compile(rb"[34]8;(5;\d+)"),
-    "palette": re.compile(rb"\x1b\]4;(\d+);rgb:([0-9a-f/]+)"),
-}
 
 
-class Timeline:
-    """The emulated times at which the colours change, with the colours then."""
-
-    def __init__(self, program, mode, seconds):
-        out = subprocess.run([program, str(seconds), mode], check=True, capture_output=True,
-                             text=True, timeout=120).stdout
-        self.times, self.glow, self.items = [], [], []
-        for line in out.splitlines():
-            fields = line.split()
-            self.times.append(float(fields[0]))
-            self.glow.append(fields[1] == "g")
-            self.items.append(set(fields[2:]))
-        self.mode = mode
-
-    def frame_items(self, frame):
-        found = ITEMS[self.mode].findall(frame)
-        if self.mode == "palette":
-            return {"%s:%s" % (k.decode(), rgb.decode()) for k, rgb in found}
-        return {item.decode() for item in found}
-
-    def date(self, items, after):
-        """The first change point at or after index `after` whose colours hold all of `items`."""
-        for i in range(after, len(self.times)):
-            if items <= self.items[i]:
-                return i
-        return None
+def frame_time(screen):
+    """The emulated seconds the clock row shows, or None."""
+    digits = "".join(screen.buffer[24][c].data for c in range(7))
+    return int(digits) / 100 if digits.isdigit() else None
 
 
 class Screen:
     """The far end of the link: takes bytes at `rate` a second, answers what asks it."""
 
-    def __init__(self, run, timeline, rate, queued):
-        self.run, self.timeline, self.rate, self.queued = run, timeline, rate, queued
+    def __init__(self, run, rate, queued):
+        self.run, self.rate, self.queued = run, rate, queued
         self.queue = collections.deque()  # bytes drained from the pty, not yet on the screen
         self.queue_bytes = 0
         self.taken = 0
@@ -81,8 +52,7 @@ class Screen:
         self.tail = b""
         self.last_byte = None
         self.eof = False
-        self.index = 0
-        self.dated = []  # (wall time, emulated time, glow)
+        self.dated = []  # (wall time, emulated time)
 
     def _allowance(self, now):
         return int(self.rate * (now - self.start)) - self.taken
@@ -91,25 +61,23 @@ class Screen:
         self.taken += len(data)
         self.last_byte = now
         seen = self.tail + data
-        for _ in range(seen.count(ATTRIBUTES_REQUEST)):
-            try:
-                os.write(self.run.master, ATTRIBUTES_REPLY)
-            except OSError:
-                pass
-        self.tail = seen[-(len(ATTRIBUTES_REQUEST) - 1):]
+        for request, reply in ANSWERS:
+            for _ in range(seen.count(request)):
+                try:
+                    os.write(self.run.master, reply)
+                except OSError:
+                    pass
+        self.tail = seen[-3:]
         self.frame += data
         while True:
             end = self.frame.find(SYNC_END)
             if end < 0:
                 break
-            items = self.timeline.frame_items(bytes(self.frame[:end]))
+            self.run.stream.feed(bytes(self.frame[:end + len(SYNC_END)]))
             del self.frame[:end + len(SYNC_END)]
-            if not items:
-                continue
-            found = self.timeline.date(items, self.index)
-            if found is not None:
-                self.index = found
-                self.dated.append((now, self.timeline.times[found], self.timeline.glow[found]))
+            seconds = frame_time(self.run.screen)
+            if seconds is not None:
+                self.dated.append((now, seconds))
 
     def turn(self, wait):
         """Moves bytes along for at most `wait` seconds."""
@@ -162,24 +130,23 @@ class Screen:
 
 
 def pace(dated, since, until):
-    glow = [(w, e) for w, e, g in dated if g and since <= w <= until]
+    glow = [(w, e) for w, e in dated if e >= GLOW_FROM and since <= w <= until]
     if len(glow) < 2 or glow[-1][0] - glow[0][0] < 1:
         return None
     return (glow[-1][1] - glow[0][1]) / (glow[-1][0] - glow[0][0])
 
 
 def one_case(case):
-    intro, timeline_program, link, mode, glow_seconds = case
+    intro, link, mode, glow_seconds = case
     kind, baud = link.split("-")
-    timeline = Timeline(timeline_program, mode, GLOW_WAIT + glow_seconds + 30)
     run = PtyRun([intro, "--colors", mode], env=ENV, answer_queries=False)
-    screen = Screen(run, timeline, int(baud) / 10, kind == "queue")
+    screen = Screen(run, int(baud) / 10, kind == "queue")
     result = {"link": link, "mode": mode}
     try:
         deadline = time.monotonic() + GLOW_WAIT
-        while time.monotonic() < deadline and not any(g for _, _, g in screen.dated):
+        while time.monotonic() < deadline and not any(e >= GLOW_FROM for _, e in screen.dated):
             screen.turn(0.01)
-        glow_start = next((w for w, _, g in screen.dated if g), None)
+        glow_start = next((w for w, e in screen.dated if e >= GLOW_FROM), None)
         measure_end = (glow_start or time.monotonic()) + glow_seconds
         while time.monotonic() < measure_end:
             screen.turn(0.01)
@@ -211,14 +178,13 @@ def figure(value, wait, digits=2):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("intro")
-    parser.add_argument("colour_timeline")
     parser.add_argument("--links", default="reader-115200,reader-9600,reader-2400,"
                         "queue-115200,queue-9600,queue-2400")
     parser.add_argument("--modes", default="palette,truecolor,256")
     parser.add_argument("--glow", type=float, default=8.0)
     parser.add_argument("--jobs", type=int, default=6)
     args = parser.parse_args()
-    cases = [(args.intro, args.colour_timeline, link, mode, args.glow)
+    cases = [(args.intro, link, mode, args.glow)
              for link in args.links.split(",") for mode in args.modes.split(",")]
     print("glow measured over %.0f wall s once it reaches the screen (waits: glow %.0f s, exit and "
           "last byte %.0f s)" % (args.glow, GLOW_WAIT, EXIT_WAIT))

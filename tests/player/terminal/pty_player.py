@@ -19,7 +19,8 @@ class PtyRun:
     """One run of `argv` with a pseudo-terminal of `columns` x `rows` as its controlling terminal.
 
     Everything the program sends is kept in `output` and fed to a pyte screen; the primary device
-    attributes request is answered as a VT220 would, and XTVERSION with `version` when given.
+    attributes and status requests are answered as a VT220 would, and XTVERSION with `version`
+    when given.
     """
 
     def __init__(self, argv, columns=80, rows=25, env=None, stdout=None, version=None,
@@ -56,12 +57,22 @@ class PtyRun:
                               check=True, text=True, timeout=10).stdout.strip()
 
     def _answer(self, data):
+        """Answers each request in `data`, one cut off at the end of the last read included."""
         if not self.answer_queries:
             return
-        if b"\x1b[>0q" in data and self.version is not None:
-            os.write(self.master, b"\x1bP>|" + self.version.encode() + b"\x1b\\")
-        if b"\x1b[c" in data:
-            os.write(self.master, b"\x1b[?62;22c")
+        seen = bytes(self.output[-4:]) + data
+        start = len(seen) - len(data)
+        for request, reply in ((b"\x1b[>0q", None), (b"\x1b[c", b"\x1b[?62;22c"),
+                               (b"\x1b[5n", b"\x1b[0n")):
+            if request == b"\x1b[>0q":
+                if self.version is None:
+                    continue
+                reply = b"\x1bP>|" + self.version.encode() + b"\x1b\\"
+            at = seen.find(request)
+            while at >= 0:
+                if at + len(request) > start:
+                    os.write(self.master, reply)
+                at = seen.find(request, at + 1)
 
     def pump(self, seconds):
         """Reads what the program sends for `seconds`, or until it has ended and sent all."""
@@ -79,9 +90,10 @@ class PtyRun:
                 if data:
                     if self.first_output is None:
                         self.first_output = time.monotonic()
+                    # Answered as read, before pyte (slow) draws it, as a terminal's own parser would.
+                    self._answer(data)
                     self.output += data
                     self.stream.feed(data)
-                    self._answer(data)
                     continue
             if self.process.poll() is not None and not ready:
                 return
