@@ -21,7 +21,7 @@ void FrameLink::RequestSent(double now) {
 void FrameLink::Probe(double now) {
   pending_.append(AttributesRequest);
   RequestSent(now);
-  Push();
+  Push(now);
 }
 
 void FrameLink::Answered(int count, double now) {
@@ -62,8 +62,8 @@ bool FrameLink::Ready(double now) {
     waived_ = requests_.size();
     return true;
   }
-  return requests_.size() == waived_ + 1 && answers_ == Answers::Yes &&
-         roundTrip_ < FastRoundTripSeconds && age < FastRoundTripSeconds;
+  return answers_ == Answers::Yes && roundTrip_ < FastRoundTripSeconds &&
+         age < FastRoundTripSeconds;
 }
 
 void FrameLink::Send(std::string_view frame, double now) {
@@ -71,17 +71,18 @@ void FrameLink::Send(std::string_view frame, double now) {
   pending_.append(AttributesRequest);
   if (firstRequestAt_ < 0) firstRequestAt_ = now;
   requests_.push_back({now, frame.size() + AttributesRequest.size()});
-  Push();
+  Push(now);
 }
 
-void FrameLink::SendLast(std::string_view bytes) {
+void FrameLink::SendLast(std::string_view bytes, double now) {
+  last_ = true;
   if (answers_ != Answers::No) {
     pending_.append(StatusRequest);
     awaitingStatus_ = true;
     statusSeen_.clear();
   }
   pending_.append(bytes);
-  Push();
+  Push(now);
 }
 
 void FrameLink::Read(std::string_view input) {
@@ -94,9 +95,21 @@ void FrameLink::Read(std::string_view input) {
   }
 }
 
-void FrameLink::Push() {
+void FrameLink::Push(double now) {
   if (pending_.empty()) return;
-  pending_.erase(0, device_.WriteSome(pending_));
+  std::size_t allowed = pending_.size();
+  if (bytesPerSecond_ > 0 && !last_) {
+    // No faster than the link was measured to carry (and a quarter, so that a faster link shows):
+    // bytes that wait here can still be dropped at the end; bytes the tty took cannot.
+    const double rate = HeadroomFactor * bytesPerSecond_;
+    const double burst = std::max(MinBurstBytes, BurstSeconds * rate);
+    credit_ = std::min(credit_ + (now - lastPush_) * rate, burst);
+    allowed = std::min(allowed, static_cast<std::size_t>(std::max(credit_, 0.0)));
+  }
+  lastPush_ = now;
+  const std::size_t written = device_.WriteSome(std::string_view(pending_).substr(0, allowed));
+  credit_ -= static_cast<double>(written);
+  pending_.erase(0, written);
 }
 
 bool FrameLink::Behind(double now, double seconds) const {

@@ -16,9 +16,9 @@ namespace player::terminal {
 
 class FrameLink {
  public:
-  // A terminal that answers faster than this may have a second frame in flight, so that a reply
-  // a little late drops no frame on a fast terminal.
-  static constexpr double FastRoundTripSeconds = 0.05;
+  // A terminal that answers faster than this may have frames of that long in flight, so that a
+  // reply a little late drops no frame on a fast terminal.
+  static constexpr double FastRoundTripSeconds = 0.1;
   // A terminal that has not answered its first request in this long is taken not to answer.
   static constexpr double FirstAnswerSeconds = 2.0;
   // A request unanswered for this long (or four times what the bytes in flight should take) is
@@ -26,6 +26,11 @@ class FrameLink {
   static constexpr double LostRequestSeconds = 5.0;
   // Frames smaller than this say more about the link's delay than its speed.
   static constexpr std::size_t MeasuredFrameBytes = 1024;
+  // Writes go at most this much faster than the link was measured to carry, with bursts of this
+  // long's worth, or this many bytes.
+  static constexpr double HeadroomFactor = 1.25;
+  static constexpr double BurstSeconds = 0.1;
+  static constexpr double MinBurstBytes = 512;
 
   explicit FrameLink(TerminalDevice& device) : device_(device) {}
 
@@ -44,12 +49,12 @@ class FrameLink {
   // Sends the last bytes of a run, with a status request before them: its reply, the last the
   // terminal sends, says every earlier reply is in, so that none is left for the shell to read as
   // typed, and that the screen is at the last bytes.
-  void SendLast(std::string_view bytes);
+  void SendLast(std::string_view bytes, double now);
   // Looks for the status reply in what the terminal sent.
   void Read(std::string_view input);
   bool AwaitingLastReply() const { return awaitingStatus_; }
-  // Writes what waits, as far as the terminal takes it now.
-  void Push();
+  // Writes what waits, as far as the terminal takes it now and the link's measured speed allows.
+  void Push(double now);
   bool Idle() const { return pending_.empty(); }
 
   // Whether what was sent may still need more than `seconds` to reach the screen.
@@ -77,6 +82,9 @@ class FrameLink {
   double lastAnswer_ = 0;
   double roundTrip_ = 0;
   double bytesPerSecond_ = 0;
+  double credit_ = 0;  // bytes that may be written now
+  bool last_ = false;  // the last bytes: nothing will be dropped any more
+  double lastPush_ = 0;
   bool awaitingStatus_ = false;
   std::string statusSeen_;  // the end of what was read, for a reply split across reads
 };

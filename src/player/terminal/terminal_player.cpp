@@ -137,16 +137,14 @@ class TerminalPlayer {
 
     // While the terminal is still busy with the last frame, this one is not drawn: the next frame
     // drawn shows the screen as it is by then.
-    link_.Push();
+    link_.Push(now);
     if (!link_.Ready(now)) return;
     frame_.clear();
     if (screen_->Refresh(TakeSnapshot(machine), frame_)) link_.Send(frame_, now);
   }
 
   // A signal that ends the run came: the player is gone soon after, whatever the terminal takes.
-  void EndSoon() {
-    endBy_ = std::min(endBy_, MonotonicSeconds() + SignalEndSeconds);
-  }
+  void EndSoon() { endBy_ = std::min(endBy_, MonotonicSeconds() + SignalEndSeconds); }
 
   // Writes what waits for the terminal and reads its replies until the last has come, or
   // `deadline` or a signal's end has. What is typed meanwhile is lost with them.
@@ -157,12 +155,9 @@ class TerminalPlayer {
       hungUpAtEnd_ = hungUpAtEnd_ || events.hungUp;
       const double left = std::min(deadline, endBy_) - MonotonicSeconds();
       if (left <= 0) return;
-      if (link_.Idle()) {
-        device_.WaitForInput(std::min(left, 0.05));
-      } else {
-        device_.WaitForRoom(std::min(left, 0.05));
-      }
-      link_.Push();
+      // Woken by replies; writes, which the link's speed may hold back, go on at this pace.
+      device_.WaitForInput(std::min(left, 0.02));
+      link_.Push(MonotonicSeconds());
       link_.Read(device_.ReadAvailable());
     }
   }
@@ -174,7 +169,7 @@ class TerminalPlayer {
       link_.Abandon();
       bytes.insert(0, CutOff);
     }
-    link_.SendLast(bytes);
+    link_.SendLast(bytes, MonotonicSeconds());
     Drain(deadline);
   }
 

@@ -62,11 +62,14 @@ class Screen:
         self.last_byte = now
         seen = self.tail + data
         for request, reply in ANSWERS:
-            for _ in range(seen.count(request)):
-                try:
-                    os.write(self.run.master, reply)
-                except OSError:
-                    pass
+            at = seen.find(request)
+            while at >= 0:
+                if at + len(request) > len(self.tail):  # not answered with the last bytes
+                    try:
+                        os.write(self.run.master, reply)
+                    except OSError:
+                        pass
+                at = seen.find(request, at + 1)
         self.tail = seen[-3:]
         self.frame += data
         while True:

@@ -24,7 +24,7 @@ class PtyRun:
     """
 
     def __init__(self, argv, columns=80, rows=25, env=None, stdout=None, version=None,
-                 answer_queries=True, preexec=None):
+                 answer_queries=True, preexec=None, draw=True):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         self.slave_name = os.ttyname(self.slave)
@@ -33,6 +33,7 @@ class PtyRun:
         self.output = bytearray()
         self.version = version
         self.answer_queries = answer_queries
+        self.draw = draw  # False: output only kept, for a reader as fast as a real terminal
         self.modes_before = self.stty()
         environment = dict(os.environ if env is None else env)
         environment.setdefault("TERM", "xterm-256color")
@@ -93,7 +94,8 @@ class PtyRun:
                     # Answered as read, before pyte (slow) draws it, as a terminal's own parser would.
                     self._answer(data)
                     self.output += data
-                    self.stream.feed(data)
+                    if self.draw:
+                        self.stream.feed(data)
                     continue
             if self.process.poll() is not None and not ready:
                 return

@@ -351,7 +351,7 @@ class TimingTest(PlayerTestCase):
         outputs = []
         for _ in range(2):
             finished = Finished(start(["--colors", "truecolor", "--speed", "4",
-                                       "--esc-after", "0.3"]))
+                                       "--esc-after", "0.3"], draw=False))
             self.assertEqual(finished.status, 0)
             outputs.append(bytes(finished.run.output))
         self.assertEqual(outputs[0], outputs[1])
