@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/terminal/frame_writer.h"
 #include "player/terminal/version_query.h"
 
 namespace player::terminal {
@@ -19,9 +20,8 @@ void FrameLink::RequestSent(double now) {
 }
 
 void FrameLink::Probe(double now) {
-  pending_.append(AttributesRequest);
+  device_.Write(AttributesRequest);
   RequestSent(now);
-  Push(now);
 }
 
 void FrameLink::Answered(int count, double now) {
@@ -31,13 +31,15 @@ void FrameLink::Answered(int count, double now) {
     const Request request = requests_.front();
     requests_.pop_front();
     if (waived_ > 0) --waived_;
-    // The link was busy with this frame from when it was sent or the one before it arrived.
-    const double busy = now - std::max(request.sentAt, lastAnswer_);
-    if (request.bytes >= MeasuredFrameBytes && busy > 0) {
-      const double sample = static_cast<double>(request.bytes) / busy;
+    roundTrip_ = now - request.sentAt;
+    // The link was busy with these bytes from when they were sent or the ones before arrived,
+    // less the terminal's own delay, the quickest round trip seen.
+    const double busy = now - std::max(request.sentAt, lastAnswer_) - quickest_;
+    if (request.bytes >= MeasuredFrameBytes) {
+      const double sample = static_cast<double>(request.bytes) / std::max(busy, 0.001);
       bytesPerSecond_ = bytesPerSecond_ == 0 ? sample : 0.7 * bytesPerSecond_ + 0.3 * sample;
     }
-    roundTrip_ = now - request.sentAt;
+    quickest_ = std::min(quickest_, roundTrip_);
     lastAnswer_ = now;
   }
 }
@@ -49,8 +51,7 @@ double FrameLink::InFlightSeconds() const {
   return static_cast<double>(bytes) / bytesPerSecond_;
 }
 
-bool FrameLink::Ready(double now) {
-  if (!pending_.empty() || device_.OutputQueued() > 0) return false;
+bool FrameLink::Clear(double now) {
   if (answers_ == Answers::Unknown && firstRequestAt_ >= 0 &&
       now - firstRequestAt_ > FirstAnswerSeconds) {
     answers_ = Answers::No;
@@ -62,26 +63,56 @@ bool FrameLink::Ready(double now) {
     waived_ = requests_.size();
     return true;
   }
+  // A fast terminal may have what it carries in that time on the way, a slice at least.
+  std::size_t bytes = 0;
+  for (std::size_t i = waived_; i < requests_.size(); ++i) bytes += requests_[i].bytes;
+  const double carried =
+      std::max(static_cast<double>(SliceBytes), bytesPerSecond_ * FastRoundTripSeconds);
   return answers_ == Answers::Yes && roundTrip_ < FastRoundTripSeconds &&
-         age < FastRoundTripSeconds;
+         age < FastRoundTripSeconds && static_cast<double>(bytes) < carried;
+}
+
+bool FrameLink::Ready(double now) {
+  return pending_.empty() && device_.OutputQueued() == 0 && Clear(now);
 }
 
 void FrameLink::Send(std::string_view frame, double now) {
-  pending_.append(frame);
-  pending_.append(AttributesRequest);
-  if (firstRequestAt_ < 0) firstRequestAt_ = now;
-  requests_.push_back({now, frame.size() + AttributesRequest.size()});
+  // Over a slow link a frame goes in slices, each a synchronized update of its own (a terminal may
+  // answer nothing until an update ends), cut before an escape so that no sequence is split.
+  const bool slow = bytesPerSecond_ > 0 && bytesPerSecond_ < SlowLinkBytesPerSecond;
+  while (!frame.empty()) {
+    std::size_t cut = frame.size();
+    if (slow && frame.size() > SliceBytes + EndUpdate.size()) {
+      const std::size_t escape = frame.find('\x1b', SliceBytes);
+      if (escape != std::string_view::npos && escape + EndUpdate.size() < frame.size()) {
+        cut = escape;
+      }
+    }
+    const std::size_t before = pending_.size();
+    pending_.append(frame.substr(0, cut));
+    frame.remove_prefix(cut);
+    if (!frame.empty()) {
+      pending_.append(EndUpdate);
+      pending_.append(AttributesRequest);
+      pending_.append(BeginUpdate);
+    } else {
+      pending_.append(AttributesRequest);
+    }
+    slices_.push_back({pending_.size() - before, true});
+  }
   Push(now);
 }
 
 void FrameLink::SendLast(std::string_view bytes, double now) {
-  last_ = true;
+  std::string last;
   if (answers_ != Answers::No) {
-    pending_.append(StatusRequest);
+    last = StatusRequest;
     awaitingStatus_ = true;
     statusSeen_.clear();
   }
-  pending_.append(bytes);
+  last.append(bytes);
+  pending_.append(last);
+  slices_.push_back({last.size(), false});
   Push(now);
 }
 
@@ -96,20 +127,26 @@ void FrameLink::Read(std::string_view input) {
 }
 
 void FrameLink::Push(double now) {
-  if (pending_.empty()) return;
-  std::size_t allowed = pending_.size();
-  if (bytesPerSecond_ > 0 && !last_) {
-    // No faster than the link was measured to carry (and a quarter, so that a faster link shows):
-    // bytes that wait here can still be dropped at the end; bytes the tty took cannot.
-    const double rate = HeadroomFactor * bytesPerSecond_;
-    const double burst = std::max(MinBurstBytes, BurstSeconds * rate);
-    credit_ = std::min(credit_ + (now - lastPush_) * rate, burst);
-    allowed = std::min(allowed, static_cast<std::size_t>(std::max(credit_, 0.0)));
+  while (!slices_.empty()) {
+    Slice& slice = slices_.front();
+    if (!sliceStarted_) {
+      // A slice goes once the terminal has answered for the one before it: what it has not
+      // taken stays here, where the end can still drop it.
+      if (slice.request && !Clear(now)) return;
+      if (slice.request) {
+        if (firstRequestAt_ < 0) firstRequestAt_ = now;
+        requests_.push_back({now, slice.bytes});
+      }
+      sliceStarted_ = true;
+    }
+    const std::size_t written =
+        device_.WriteSome(std::string_view(pending_).substr(0, slice.bytes));
+    pending_.erase(0, written);
+    slice.bytes -= written;
+    if (slice.bytes > 0) return;
+    slices_.pop_front();
+    sliceStarted_ = false;
   }
-  lastPush_ = now;
-  const std::size_t written = device_.WriteSome(std::string_view(pending_).substr(0, allowed));
-  credit_ -= static_cast<double>(written);
-  pending_.erase(0, written);
 }
 
 bool FrameLink::Behind(double now, double seconds) const {
@@ -121,6 +158,8 @@ bool FrameLink::Behind(double now, double seconds) const {
 
 void FrameLink::Abandon() {
   pending_.clear();
+  slices_.clear();
+  sliceStarted_ = false;
   device_.DiscardOutput();
   requests_.clear();
   waived_ = 0;

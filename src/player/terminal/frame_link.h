@@ -1,8 +1,10 @@
 // Frames on their way to the terminal, which may be slower than the emulated screen: the player
-// never waits for it. What the terminal does not take at once waits here for the next turn, and
-// the next frame goes only once the last has left: nothing of it waiting here, the tty's queue
-// empty and, unless the terminal has shown that it does not answer, the attributes request sent
-// behind it answered. A frame not sent is not kept: the next one shows the screen as it is by then.
+// never waits for it. A frame goes with an attributes request behind it (over a slow link, in
+// slices, each with its request), and the next only once the terminal has answered for the last
+// (unless it has shown that it does not answer): what the terminal has not taken waits here for
+// the next turn, and at most a frame, or over a slow link a slice, is on the way. The next frame
+// goes once the last has left: nothing of it waiting here and the tty's queue empty. A frame not
+// sent is not kept: the next one shows the screen as it is by then.
 #pragma once
 
 #include <cstddef>
@@ -16,21 +18,20 @@ namespace player::terminal {
 
 class FrameLink {
  public:
-  // A terminal that answers faster than this may have frames of that long in flight, so that a
-  // reply a little late drops no frame on a fast terminal.
+  // A terminal that answers faster than this may have what it carries in that long in flight, so
+  // that a reply a little late drops no frame on a fast terminal.
   static constexpr double FastRoundTripSeconds = 0.1;
   // A terminal that has not answered its first request in this long is taken not to answer.
   static constexpr double FirstAnswerSeconds = 2.0;
   // A request unanswered for this long (or four times what the bytes in flight should take) is
   // given up on, and frames go on.
   static constexpr double LostRequestSeconds = 5.0;
+  // A link measured slower than this gets frames in slices of at least this many bytes (a slice
+  // ends before the next escape): about a second at 2400 baud.
+  static constexpr double SlowLinkBytesPerSecond = 50'000;
+  static constexpr std::size_t SliceBytes = 256;
   // Frames smaller than this say more about the link's delay than its speed.
   static constexpr std::size_t MeasuredFrameBytes = 1024;
-  // Writes go at most this much faster than the link was measured to carry, with bursts of this
-  // long's worth, or this many bytes.
-  static constexpr double HeadroomFactor = 1.25;
-  static constexpr double BurstSeconds = 0.1;
-  static constexpr double MinBurstBytes = 512;
 
   explicit FrameLink(TerminalDevice& device) : device_(device) {}
 
@@ -53,7 +54,7 @@ class FrameLink {
   // Looks for the status reply in what the terminal sent.
   void Read(std::string_view input);
   bool AwaitingLastReply() const { return awaitingStatus_; }
-  // Writes what waits, as far as the terminal takes it now and the link's measured speed allows.
+  // Writes what waits, as far as the terminal takes it now and has answered for.
   void Push(double now);
   bool Idle() const { return pending_.empty(); }
 
@@ -69,9 +70,15 @@ class FrameLink {
   enum class Answers { Unknown, Yes, No };
   struct Request {
     double sentAt;
-    std::size_t bytes;  // of the frame before it
+    std::size_t bytes;  // of the slice it ends
+  };
+  struct Slice {
+    std::size_t bytes;  // left to write
+    bool request;       // ends in an attributes request
   };
   double InFlightSeconds() const;
+  // Whether the terminal has answered for what went before, as far as it is waited for.
+  bool Clear(double now);
 
   TerminalDevice& device_;
   std::string pending_;
@@ -81,10 +88,10 @@ class FrameLink {
   double firstRequestAt_ = -1;
   double lastAnswer_ = 0;
   double roundTrip_ = 0;
+  double quickest_ = 1e9;
   double bytesPerSecond_ = 0;
-  double credit_ = 0;  // bytes that may be written now
-  bool last_ = false;  // the last bytes: nothing will be dropped any more
-  double lastPush_ = 0;
+  std::deque<Slice> slices_;  // of pending_
+  bool sliceStarted_ = false;
   bool awaitingStatus_ = false;
   std::string statusSeen_;  // the end of what was read, for a reply split across reads
 };

@@ -110,8 +110,22 @@ class TerminalPlayer {
     return ChooseDrawingMode(options_.colours, environment, version);
   }
 
+  // Until the refresh is due, the terminal's replies let the link send on at once.
+  void WaitForRefresh(double emulatedSeconds) {
+    for (;;) {
+      const double left = pacer_.SecondsUntil(emulatedSeconds);
+      if (left <= 0.001) break;
+      if (!device_.WaitForInput(left)) continue;  // the time came, or a signal: looked at next
+      const double now = MonotonicSeconds();
+      typed_ += replies_.Take(device_.ReadAvailable(), now);
+      link_.Answered(replies_.TakeAttributesReplies(), now);
+      link_.Push(now);
+    }
+    pacer_.SleepUntil(emulatedSeconds);
+  }
+
   void OnRefresh(Machine& machine) {
-    pacer_.SleepUntil(machine.seconds());
+    WaitForRefresh(machine.seconds());
     const SignalEvents events = signals_->Take();
     if (events.hungUp) throw HungUp{};
     if (events.stopRequested) Suspend(machine);
@@ -127,9 +141,10 @@ class TerminalPlayer {
 
     const std::string input = device_.ReadAvailable();
     const double now = MonotonicSeconds();
-    const std::string typed = replies_.Take(input, now);
+    typed_ += replies_.Take(input, now);
     link_.Answered(replies_.TakeAttributesReplies(), now);
-    decoder_.Feed(typed, now, typedAhead_);
+    decoder_.Feed(typed_, now, typedAhead_);
+    typed_.clear();
     decoder_.Expire(now, typedAhead_);
     // A burst fills the 15-key buffer; the BIOS drops the rest.
     for (const std::uint16_t key : typedAhead_) machine.TypeKey(key);
@@ -245,6 +260,7 @@ class TerminalPlayer {
   ReplyReader replies_;
   KeyDecoder decoder_;
   std::vector<std::uint16_t> typedAhead_;
+  std::string typed_;  // read while waiting for a refresh, for the key decoder
   Pacer pacer_;
   std::string frame_;
   double endBy_ = TerminalDevice::Forever;

@@ -10,7 +10,8 @@ fast pipe to a slow screen, as over ssh). Device attributes and status requests 
 the screen reaches them, as a terminal at the end of the link would. The player is the benchmark
 build that writes the emulated time into the screen's bottom row, so each frame the screen
 completes says when it was taken; the pace is the emulated time between the first and last glow
-frames seen over GLOW wall seconds, divided by the wall time between them. A figure that did not
+frames seen over GLOW wall seconds (from 5 s after the glow reaches the screen), divided by the
+wall time between them. A figure that did not
 come within its wait is printed as ">N".
 """
 
@@ -30,6 +31,7 @@ ENV = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color"
 ANSWERS = ((b"\x1b[c", b"\x1b[?62;22c"), (b"\x1b[5n", b"\x1b[0n"))
 GLOW_WAIT = 90.0  # wall seconds for the glow to reach the screen
 GLOW_FROM = 1.0  # emulated seconds: the fade-in is over
+SETTLE = 5.0  # wall seconds after the glow reaches the screen before its pace is measured
 EXIT_WAIT = 60.0  # for the program to end after ESC, and for the last byte after that
 
 
@@ -150,6 +152,8 @@ def one_case(case):
         while time.monotonic() < deadline and not any(e >= GLOW_FROM for _, e in screen.dated):
             screen.turn(0.01)
         glow_start = next((w for w, e in screen.dated if e >= GLOW_FROM), None)
+        if glow_start is not None:
+            glow_start += SETTLE  # past the lag the fade-in's large frames leave
         measure_end = (glow_start or time.monotonic()) + glow_seconds
         while time.monotonic() < measure_end:
             screen.turn(0.01)
@@ -184,13 +188,13 @@ def main():
     parser.add_argument("--links", default="reader-115200,reader-9600,reader-2400,"
                         "queue-115200,queue-9600,queue-2400")
     parser.add_argument("--modes", default="palette,truecolor,256")
-    parser.add_argument("--glow", type=float, default=8.0)
+    parser.add_argument("--glow", type=float, default=20.0)
     parser.add_argument("--jobs", type=int, default=6)
     args = parser.parse_args()
     cases = [(args.intro, link, mode, args.glow)
              for link in args.links.split(",") for mode in args.modes.split(",")]
-    print("glow measured over %.0f wall s once it reaches the screen (waits: glow %.0f s, exit and "
-          "last byte %.0f s)" % (args.glow, GLOW_WAIT, EXIT_WAIT))
+    print("glow measured over %.0f wall s, from %.0f s after it reaches the screen (waits: glow "
+          "%.0f s, exit and last byte %.0f s)" % (args.glow, SETTLE, GLOW_WAIT, EXIT_WAIT))
     print("%-13s %-9s %10s %12s %18s %7s" % ("link", "mode", "glow pace", "ESC to exit",
                                              "exit to last byte", "frames"))
     with multiprocessing.Pool(args.jobs) as pool:

@@ -100,6 +100,36 @@ class PtyRun:
             if self.process.poll() is not None and not ready:
                 return
 
+    def pump_slowly(self, seconds, rate):
+        """Reads for `seconds` at most `rate` bytes a second, as a slow line carries them; a rate
+        of 0 reads nothing, as a terminal that stopped reading."""
+        deadline = time.monotonic() + seconds
+        while True:
+            now = time.monotonic()
+            if now >= deadline:
+                return
+            self.slow_taken = getattr(self, "slow_taken", 0)
+            self.slow_since = getattr(self, "slow_since", now)
+            allowance = int(rate * (now - self.slow_since)) - self.slow_taken
+            ready = []
+            if allowance > 0:
+                ready, _, _ = select.select([self.master], [], [], min(deadline - now, 0.01))
+            else:
+                time.sleep(min(deadline - now, 0.01))
+            if not ready:
+                if allowance > 0:  # idle: a line saves up no time to catch up with
+                    self.slow_taken = int(rate * (time.monotonic() - self.slow_since)) - 1
+                continue
+            try:
+                data = os.read(self.master, allowance)
+            except OSError:
+                return
+            self.slow_taken += len(data)
+            self._answer(data)
+            self.output += data
+            if self.draw:
+                self.stream.feed(data)
+
     def pump_until(self, predicate, timeout):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:

@@ -221,6 +221,58 @@ class BreakAndSignalsTest(PlayerTestCase):
         self.assertClosingMessage(run.screen, "truecolor")
 
 
+class SlowLinkTest(PlayerTestCase):
+    """A terminal that reads slowly or not at all never holds the player up."""
+
+    LINE = 960  # bytes a second: a 9600-baud line
+
+    def test_a_signal_ends_the_run_promptly_whatever_the_terminal_reads(self):
+        cases = [(number, rate) for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+                 for rate in (0, self.LINE)]
+        for number, rate in cases:
+            with self.subTest(signal=signal.Signals(number).name, bytes_per_second=rate):
+                run = start(["--colors", "truecolor"])
+                run.pump_slowly(1.5, rate)
+                self.assertIsNone(run.process.poll(), "still playing")
+                run.signal(number)
+                signalled = time.monotonic()
+                while run.process.poll() is None and time.monotonic() < signalled + 10:
+                    run.pump_slowly(0.005, rate)
+                ended = time.monotonic() - signalled
+                finished = Finished(run)
+                self.assertLessEqual(ended, 0.5, "seconds from the signal to the end")
+                self.assertEqual(finished.status, -number if number == signal.SIGHUP else 255)
+                self.assertModesRestored(finished)
+
+    def test_escape_ends_the_run_though_nobody_reads_and_the_last_frame_is_whole(self):
+        run = start(["--colors", "truecolor"])
+        run.pump_slowly(1.5, 0)
+        run.type(b"\x1b")
+        typed = time.monotonic()
+        while run.process.poll() is None and time.monotonic() < typed + 10:
+            time.sleep(0.01)
+        self.assertIsNotNone(run.process.poll(), "the run ended with nobody reading")
+        finished = Finished(run)  # reads everything the terminal was left to read
+        self.assertEqual(finished.status, 0)
+        self.assertModesRestored(finished)
+        # The replies a terminal owes for requests it reads after the player has gone come out at
+        # the prompt below the message; the message itself is whole.
+        for row, text in enumerate(CLOSING):
+            self.assertEqual(run.row_text(row).rstrip(), text, "row %d" % row)
+
+    def test_a_slow_line_gets_the_latest_screen_not_every_frame(self):
+        esc_after = 4.0
+        run = start(["--colors", "truecolor", "--esc-after", str(esc_after)])
+        run.pump_slowly(esc_after + 8, self.LINE)
+        finished = Finished(run)
+        self.assertEqual(finished.status, 0)
+        self.assertModesRestored(finished)
+        self.assertClosingMessage(run.screen, "truecolor")
+        shown = bytes(run.output).count(SYNC_END)
+        drawn = expected_screen(esc_after, esc_after, "truecolor")["frames"]
+        self.assertLess(shown, drawn / 4, "frames the line could not carry were dropped")
+
+
 class EarlySignalTest(PlayerTestCase):
     """Signals while the player waits for a terminal that does not answer what it is."""
 
