@@ -20,6 +20,9 @@ namespace player::terminal {
 inline constexpr std::string_view BeginUpdate = "\x1b[?2026h";
 inline constexpr std::string_view EndUpdate = "\x1b[?2026l";
 
+// Glyphs that show no foreground pixel.
+bool ShowsOnlyBackground(std::uint8_t character);
+
 struct DrawStatistics {
   std::uint64_t frames = 0;  // frames that sent anything
   std::uint64_t bytes = 0;

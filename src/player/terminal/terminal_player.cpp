@@ -15,6 +15,7 @@
 #include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/frame_link.h"
 #include "player/terminal/key_decoder.h"
+#include "player/terminal/locale_charset.h"
 #include "player/terminal/screen_updater.h"
 #include "player/terminal/signal_watch.h"
 #include "player/terminal/terminal_device.h"
@@ -27,8 +28,9 @@ namespace {
 using namespace player::terminal;
 using pc::emulated::Machine;
 
+// The screen is 80x25, and its bottom row is blank in every phase of the intro.
 constexpr int NeededColumns = 80;
-constexpr int NeededRows = 25;
+constexpr int NeededRows = 24;
 constexpr double VersionTimeoutSeconds = 0.2;
 // How soon after a signal that ends the run the player is gone, whether the terminal reads or not.
 constexpr double SignalEndSeconds = 0.4;
@@ -39,6 +41,24 @@ constexpr double LastReplySeconds = 2.0;
 constexpr double LastFrameCatchUpSeconds = 0.5;
 // CAN ends any sequence cut off mid-way; a synchronized update cut off ends too.
 constexpr std::string_view CutOff = "\x18\x1b[?2026l";
+
+// Whether any cell beyond `columns` x `rows` shows something: a glyph in a colour of its own, or a
+// background that is not black.
+bool ShowsSomethingBeyond(const DisplaySnapshot& screen, int columns, int rows) {
+  const pc::emulated::DacColour black{};
+  for (int r = 0; r < screen.rows; ++r) {
+    for (int c = r < rows ? columns : 0; c < screen.columns; ++c) {
+      const ShownCell& cell = screen.At(r, c);
+      const auto& background = screen.colours[cell.background];
+      if (!(background == black)) return true;
+      if (!ShowsOnlyBackground(cell.character) &&
+          !(screen.colours[cell.foreground] == background)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 // A SIGHUP arrived: the terminal is gone, and so is the player.
 struct HungUp {};
@@ -71,8 +91,8 @@ class TerminalPlayer {
       const DrawingMode mode = ChooseMode();
       if (!asked_) link_.Probe(MonotonicSeconds());
       signals_->SetFarewell(EmergencyFarewell(mode));
-      const auto size = device_.size();
-      screen_ = std::make_unique<ScreenUpdater>(mode, size.columns, size.rows);
+      size_ = device_.size();
+      screen_ = std::make_unique<ScreenUpdater>(mode, size_.columns, size_.rows);
       run_.machine().SetRefreshObserver([this](Machine& machine) { OnRefresh(machine); });
       pacer_.Restart();
       // The monitor shows the machine as it is switched on, before the first refresh.
@@ -93,6 +113,9 @@ class TerminalPlayer {
       throw;
     }
   }
+
+  // Whether the terminal was made too small during the run to show all of the screen.
+  bool cropped() const { return cropped_; }
 
  private:
   DrawingMode ChooseMode() {
@@ -135,8 +158,8 @@ class TerminalPlayer {
       EndSoon();
     }
     if (events.resized) {
-      const auto size = device_.size();
-      screen_->Invalidate(size.columns, size.rows);
+      size_ = device_.size();
+      screen_->Invalidate(size_.columns, size_.rows);
     }
 
     const std::string input = device_.ReadAvailable();
@@ -153,9 +176,11 @@ class TerminalPlayer {
     // While the terminal is still busy with the last frame, this one is not drawn: the next frame
     // drawn shows the screen as it is by then.
     link_.Push(now);
+    DisplaySnapshot screen = TakeSnapshot(machine);
+    cropped_ = cropped_ || ShowsSomethingBeyond(screen, size_.columns, size_.rows);
     if (!link_.Ready(now)) return;
     frame_.clear();
-    if (screen_->Refresh(TakeSnapshot(machine), frame_)) link_.Send(frame_, now);
+    if (screen_->Refresh(std::move(screen), frame_)) link_.Send(frame_, now);
   }
 
   // A signal that ends the run came: the player is gone soon after, whatever the terminal takes.
@@ -200,8 +225,8 @@ class TerminalPlayer {
 
   void Resume(Machine& machine) {
     device_.EnterRawMode();
-    const auto size = device_.size();
-    screen_->Invalidate(size.columns, size.rows);
+    size_ = device_.size();
+    screen_->Invalidate(size_.columns, size_.rows);
     pacer_.Restart(machine.seconds());
   }
 
@@ -266,6 +291,8 @@ class TerminalPlayer {
   double endBy_ = TerminalDevice::Forever;
   bool hungUpAtEnd_ = false;
   bool asked_ = false;  // what the terminal is
+  TerminalDevice::Size size_;
+  bool cropped_ = false;
 };
 
 }  // namespace
@@ -288,8 +315,22 @@ int PlayInTerminal(const Options& options) {
     std::fputs("intro: this terminal (TERM=dumb or unset) cannot draw the intro\n", stderr);
     return 1;
   }
+  if (const auto charset = UndrawableCharset()) {
+    std::fprintf(stderr,
+                 "dosintro: the locale's character set is %s; the intro is drawn in UTF-8 (try "
+                 "LC_ALL=C.UTF-8)\n",
+                 charset->c_str());
+    return 1;
+  }
   TerminalPlayer player(*device, options);
-  return player.Play();
+  const int status = player.Play();
+  if (player.cropped()) {
+    std::fputs(
+        "dosintro: the terminal was made smaller than the screen during the run; part of it "
+        "was not shown\n",
+        stderr);
+  }
+  return status;
 }
 
 }  // namespace player

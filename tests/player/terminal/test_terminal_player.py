@@ -398,6 +398,41 @@ class ResizeTest(PlayerTestCase):
         self.assertEqual(screen.display[3].rstrip(), CLOSING[3])
 
 
+class LocaleAndSizeTest(PlayerTestCase):
+    def test_c_and_posix_locales_are_drawn_in_utf8(self):
+        for locale in ("C", "POSIX"):
+            with self.subTest(locale=locale):
+                finished = Finished(start(["--colors", "truecolor", "--esc-after", "0.5"],
+                                          env=dict(PLAIN_ENV, LC_ALL=locale)))
+                self.assertEqual(finished.status, 0, finished.run.stderr)
+                self.assertIn("\u2588".encode(), bytes(finished.run.output))
+
+    def test_80x24_plays_the_screen_s_first_24_rows(self):
+        finished = Finished(start(["--colors", "truecolor", "--esc-after", "0.5"], rows=24))
+        self.assertEqual(finished.status, 0)
+        self.assertEqual(finished.run.stderr, b"", "nothing of the screen was left out")
+        self.assertModesRestored(finished)
+        for row, text in enumerate(CLOSING):
+            self.assertEqual(finished.run.row_text(row).rstrip(), text)
+
+    def test_made_smaller_during_the_run(self):
+        # (columns, rows, whether something of the screen was not shown)
+        for columns, rows, cut in ((80, 24, False), (60, 20, True), (80, 12, True)):
+            with self.subTest(size="%dx%d" % (columns, rows)):
+                run = start(["--colors", "truecolor", "--esc-after", "1.2"])
+                run.pump(0.8)
+                run.resize(columns, rows)
+                finished = Finished(run)
+                self.assertEqual(finished.status, 0)
+                self.assertModesRestored(finished)
+                lines = finished.run.stderr.decode().splitlines()
+                if cut:
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertIn("not shown", lines[0])
+                else:
+                    self.assertEqual(lines, [])
+
+
 class TimingTest(PlayerTestCase):
     def test_the_same_keys_at_the_same_emulated_times_give_the_same_output(self):
         outputs = []
@@ -450,12 +485,26 @@ class BadEnvironmentTest(PlayerTestCase):
         self.assertModesRestored(finished)
         lines = finished.run.stderr.decode().splitlines()
         self.assertEqual(len(lines), 1, lines)
-        self.assertTrue(lines[0].startswith("intro: "), lines)
+        self.assertTrue(lines[0].startswith(("intro: ", "dosintro: ")), lines)
         return lines[0]
 
     def test_too_small_a_terminal(self):
-        self.assertIn("80x25", self.refused(columns=79))
-        self.assertIn("80x25", self.refused(rows=24))
+        self.assertIn("80x24", self.refused(columns=79))
+        self.assertIn("80x24", self.refused(columns=80, rows=23))
+
+    def test_a_locale_whose_character_set_is_neither_utf8_nor_ascii(self):
+        with tempfile.TemporaryDirectory() as locales:
+            try:
+                made = subprocess.run(["localedef", "-i", "en_US", "-f", "ISO-8859-1",
+                                       os.path.join(locales, "en_US.ISO-8859-1")],
+                                      capture_output=True, timeout=60)
+            except OSError as failure:
+                self.fail("cannot make a locale: %s" % failure)
+            self.assertIn(made.returncode, (0, 1), made.stderr)  # 1: warnings only
+            env = dict(PLAIN_ENV, LOCPATH=locales, LC_ALL="en_US.ISO-8859-1")
+            line = self.refused(env=env)
+            self.assertIn("ISO-8859-1", line)
+            self.assertIn("UTF-8", line)
 
     def test_unknown_option(self):
         self.assertIn("--bogus", self.refused(["--bogus"]))
