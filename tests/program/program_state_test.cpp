@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "player/intro_program.h"
+#include "program/intro/reloadable_state.h"
 #include "scenario.h"
 
 namespace {
-
-using pc::emulated::TraceEvent;
 
 // Objects in sections the program can write: data and bss, not the relocated read-only data.
 bool Writable(const std::string& section) {
@@ -52,8 +51,8 @@ TEST(ProgramState, TheLoadingPutsBackEveryVariableTheProgramCanWrite) {
   const std::vector<std::string> symbols = WritableSymbols(INTRO_PROGRAM_LIBRARY);
   ASSERT_FALSE(symbols.empty()) << "no writable symbols read from " << INTRO_PROGRAM_LIBRARY;
   std::vector<std::string> reset;
-  for (const auto& variable : player::ProgramVariableExtents()) {
-    reset.push_back(variable.name + ", " + std::to_string(variable.size) + " bytes");
+  for (const auto& variable : intro::ReloadableState) {
+    reset.push_back(std::string(variable.name) + ", " + std::to_string(variable.size) + " bytes");
   }
   std::sort(reset.begin(), reset.end());
   EXPECT_EQ(reset, symbols);
@@ -81,20 +80,10 @@ Seen Observe(const scenario::Start& start) {
   return seen;
 }
 
-bool SameEvent(const TraceEvent& a, const TraceEvent& b) {
-  const pc::Registers& r = a.registers;
-  const pc::Registers& s = b.registers;
-  return a.kind == b.kind && a.cycle == b.cycle && a.port == b.port && a.value == b.value &&
-         a.interrupt == b.interrupt && r.ax == s.ax && r.bx == s.bx && r.cx == s.cx &&
-         r.dx == s.dx && r.ds == s.ds && r.es == s.es && r.flags == s.flags &&
-         a.segment == b.segment && a.offset == b.offset && a.count == b.count &&
-         a.width == b.width && a.key == b.key;
-}
-
 // The first index at which the traces differ; the shorter one's size when one is the other's start.
 std::size_t FirstDifference(const pc::emulated::Trace& a, const pc::emulated::Trace& b) {
   std::size_t i = 0;
-  while (i < a.size() && i < b.size() && SameEvent(a[i], b[i])) ++i;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
   return i;
 }
 

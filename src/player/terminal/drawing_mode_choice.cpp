@@ -84,6 +84,29 @@ bool InsideMultiplexer(const TerminalEnvironment& environment, std::string_view 
          StartsWith(reply, "screen");
 }
 
+// The mode a --colors other than auto asks for.
+std::optional<DrawingMode> Requested(ColourMode requested) {
+  switch (requested) {
+    case ColourMode::Palette:
+      return DrawingMode::Palette;
+    case ColourMode::TrueColour:
+      return DrawingMode::TrueColour;
+    case ColourMode::Colours256:
+      return DrawingMode::Colours256;
+    case ColourMode::Console:
+      return DrawingMode::Console;
+    case ColourMode::Auto:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The kernel's own terminal takes neither OSC 4 nor 24-bit colours (it rounds them to its 16),
+// and answers no version query; TERM says so also over a remote login from it.
+bool OnLinuxConsole(const TerminalEnvironment& environment) {
+  return environment.term == "linux" || environment.virtualConsole;
+}
+
 }  // namespace
 
 TerminalEnvironment TerminalEnvironment::FromProcess() {
@@ -101,25 +124,31 @@ TerminalEnvironment TerminalEnvironment::FromProcess() {
 }
 
 bool EnvironmentDecides(const TerminalEnvironment& environment) {
-  return InsideMultiplexer(environment, "") || FromEnvironment(environment) != Terminal::Unknown;
+  return InsideMultiplexer(environment, "") || OnLinuxConsole(environment) ||
+         FromEnvironment(environment) != Terminal::Unknown;
+}
+
+std::optional<DrawingMode> DrawingModeNamed(std::string_view name) {
+  const std::optional<ColourMode> requested = ColourModeNamed(name);
+  if (!requested) return std::nullopt;
+  return Requested(*requested);
+}
+
+const char* DrawingModeName(DrawingMode mode) {
+  for (const auto& colours : ColourModeNames) {
+    if (Requested(colours.mode) == mode) return colours.name;
+  }
+  return "?";
 }
 
 DrawingMode ChooseDrawingMode(ColourMode requested, const TerminalEnvironment& environment,
                               std::string_view versionReply) {
-  switch (requested) {
-    case ColourMode::Palette:
-      return DrawingMode::Palette;
-    case ColourMode::TrueColour:
-      return DrawingMode::TrueColour;
-    case ColourMode::Colours256:
-      return DrawingMode::Colours256;
-    case ColourMode::Auto:
-      break;
-  }
+  if (const auto mode = Requested(requested)) return *mode;
   // The variables of the terminal outside a multiplexer live on in its sessions, and say nothing of
   // what the multiplexer passes on. 256 colours it always does; 24-bit ones screen 4 reads as other
   // attributes, and tmux passes on only to a terminal it knows takes them.
   if (InsideMultiplexer(environment, versionReply)) return DrawingMode::Colours256;
+  if (OnLinuxConsole(environment)) return DrawingMode::Console;
   Terminal terminal = FromReply(versionReply);
   if (terminal == Terminal::Unknown) terminal = FromEnvironment(environment);
   if (terminal != Terminal::Unknown) return CheapestExactMode(terminal);

@@ -76,7 +76,7 @@ bool FrameLink::Ready(double now) {
   return pending_.empty() && device_.OutputQueued() == 0 && Clear(now);
 }
 
-void FrameLink::Send(std::string_view frame, double now) {
+void FrameLink::Send(std::string_view frame, double now, bool waits) {
   // Over a slow link a frame goes in slices, each a synchronized update of its own (a terminal may
   // answer nothing until an update ends), cut before an escape so that no sequence is split.
   const bool slow = bytesPerSecond_ > 0 && bytesPerSecond_ < SlowLinkBytesPerSecond;
@@ -98,7 +98,8 @@ void FrameLink::Send(std::string_view frame, double now) {
     } else {
       pending_.append(AttributesRequest);
     }
-    slices_.push_back({pending_.size() - before, true});
+    slices_.push_back({pending_.size() - before, true, waits});
+    waits = true;
   }
   Push(now);
 }
@@ -112,7 +113,7 @@ void FrameLink::SendLast(std::string_view bytes, double now) {
   }
   last.append(bytes);
   pending_.append(last);
-  slices_.push_back({last.size(), false});
+  slices_.push_back({last.size(), false, false});
   Push(now);
 }
 
@@ -132,7 +133,7 @@ void FrameLink::Push(double now) {
     if (!sliceStarted_) {
       // A slice goes once the terminal has answered for the one before it: what it has not
       // taken stays here, where the end can still drop it.
-      if (slice.request && !Clear(now)) return;
+      if (slice.waits && !Clear(now)) return;
       if (slice.request) {
         if (firstRequestAt_ < 0) firstRequestAt_ = now;
         requests_.push_back({now, slice.bytes});

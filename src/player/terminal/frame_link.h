@@ -45,8 +45,9 @@ class FrameLink {
 
   // Whether the next frame may go.
   bool Ready(double now);
-  // Sends `frame` with an attributes request behind it.
-  void Send(std::string_view frame, double now);
+  // Sends `frame` with an attributes request behind it; unless `waits`, without waiting for the
+  // terminal's answers to what went before.
+  void Send(std::string_view frame, double now, bool waits = true);
   // Sends the last bytes of a run, with a status request before them: its reply, the last the
   // terminal sends, says every earlier reply is in, so that none is left for the shell to read as
   // typed, and that the screen is at the last bytes.
@@ -75,6 +76,7 @@ class FrameLink {
   struct Slice {
     std::size_t bytes;  // left to write
     bool request;       // ends in an attributes request
+    bool waits;         // for the answers to what went before
   };
   double InFlightSeconds() const;
   // Whether the terminal has answered for what went before, as far as it is waited for.

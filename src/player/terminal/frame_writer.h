@@ -48,11 +48,13 @@ class FrameWriter {
   void Invalidate();
 
   // The last frame: in palette mode the screen is redrawn in 24-bit colour and every index
-  // redefined is reset, so the picture keeps its colours and the user's palette comes back; every
+  // redefined is reset, so the picture keeps its colours and the user's palette comes back; on
+  // the console, whose other colours are its own 16, the palette is reset after the frame. Every
   // cell has its attribute's foreground, for the terminal's cursor over it.
   void Finish(const DisplaySnapshot& screen, std::string& out);
 
-  // OSC 104 for every palette index redefined so far, one sequence each; empty if none.
+  // OSC 104 for every palette index redefined so far, one sequence each, or the console's one
+  // reset; empty if none.
   std::string PaletteReset() const;
 
   DrawingMode mode() const { return mode_; }

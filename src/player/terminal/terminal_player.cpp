@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "player/display_snapshot.h"
+#include "player/front_end.h"
 #include "player/intro_run.h"
 #include "player/pacing.h"
+#include "player/terminal/console_codes.h"
 #include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/frame_link.h"
 #include "player/terminal/key_decoder.h"
@@ -20,6 +22,7 @@
 #include "player/terminal/signal_watch.h"
 #include "player/terminal/terminal_device.h"
 #include "player/terminal/version_query.h"
+#include "player/terminal/virtual_console.h"
 
 namespace player {
 
@@ -69,13 +72,14 @@ std::string EmergencyFarewell(DrawingMode mode) {
   std::string farewell(CutOff);
   farewell += "\x1b[0m";
   if (mode == DrawingMode::Palette) farewell += PaletteResetAll();
+  if (mode == DrawingMode::Console) farewell += ConsolePaletteReset;
   farewell += "\x1b[?25h\x1b[";
   AppendNumber(farewell, NeededRows);
   farewell += "H\r\n";
   return farewell;
 }
 
-class TerminalPlayer {
+class TerminalPlayer : public FrontEnd {
  public:
   TerminalPlayer(TerminalDevice& device, const Options& options)
       : device_(device), options_(options), run_(SettingsFrom(options)), link_(device) {}
@@ -93,16 +97,12 @@ class TerminalPlayer {
       signals_->SetFarewell(EmergencyFarewell(mode));
       size_ = device_.size();
       screen_ = std::make_unique<ScreenUpdater>(mode, size_.columns, size_.rows);
-      run_.machine().SetRefreshObserver([this](Machine& machine) { OnRefresh(machine); });
       pacer_.Restart();
-      // The monitor shows the machine as it is switched on, before the first refresh.
-      frame_.clear();
-      if (screen_->Refresh(TakeSnapshot(run_.machine()), frame_)) {
-        link_.Send(frame_, MonotonicSeconds());
-      }
-      const std::uint8_t status = run_.Play();
-      pacer_.SleepUntil(run_.machine().seconds());
-      Finish();
+      const std::uint8_t status = RunWith(run_, *this).value();
+      // The modes first: a signal in between still finds the terminal given back.
+      device_.RestoreModes();
+      signals_.reset();
+      if (hungUpAtEnd_) SignalWatch::DieBy(SIGHUP);
       return status;
     } catch (const HungUp&) {
       LoseTerminal();
@@ -119,7 +119,8 @@ class TerminalPlayer {
 
  private:
   DrawingMode ChooseMode() {
-    const auto environment = TerminalEnvironment::FromProcess();
+    auto environment = TerminalEnvironment::FromProcess();
+    environment.virtualConsole = IsVirtualConsole(device_.fd());
     std::string version;
     if (options_.colours == ColourMode::Auto && !EnvironmentDecides(environment)) {
       asked_ = true;
@@ -134,7 +135,7 @@ class TerminalPlayer {
   }
 
   // Until the refresh is due, the terminal's replies let the link send on at once.
-  void WaitForRefresh(double emulatedSeconds) {
+  void WaitUntil(double emulatedSeconds) override {
     for (;;) {
       const double left = pacer_.SecondsUntil(emulatedSeconds);
       if (left <= 0.001) break;
@@ -147,8 +148,7 @@ class TerminalPlayer {
     pacer_.SleepUntil(emulatedSeconds);
   }
 
-  void OnRefresh(Machine& machine) {
-    WaitForRefresh(machine.seconds());
+  void TakeInput(Machine& machine) override {
     const SignalEvents events = signals_->Take();
     if (events.hungUp) throw HungUp{};
     if (events.stopRequested) Suspend(machine);
@@ -172,15 +172,23 @@ class TerminalPlayer {
     // A burst fills the 15-key buffer; the BIOS drops the rest.
     for (const std::uint16_t key : typedAhead_) machine.TypeKey(key);
     typedAhead_.clear();
-
-    // While the terminal is still busy with the last frame, this one is not drawn: the next frame
-    // drawn shows the screen as it is by then.
     link_.Push(now);
-    DisplaySnapshot screen = TakeSnapshot(machine);
+  }
+
+  // The first frame goes at once, whatever the terminal has answered so far.
+  void SwitchedOn(const DisplaySnapshot& screen, Machine&) override {
+    frame_.clear();
+    if (screen_->Refresh(screen, frame_)) link_.Send(frame_, MonotonicSeconds(), false);
+  }
+
+  // While the terminal is still busy with the last frame, this one is not drawn: the next frame
+  // drawn shows the screen as it is by then.
+  void Show(const DisplaySnapshot& screen, Machine&) override {
+    const double now = MonotonicSeconds();
     cropped_ = cropped_ || ShowsSomethingBeyond(screen, size_.columns, size_.rows);
     if (!link_.Ready(now)) return;
     frame_.clear();
-    if (screen_->Refresh(std::move(screen), frame_)) link_.Send(frame_, now);
+    if (screen_->Refresh(screen, frame_)) link_.Send(frame_, now);
   }
 
   // A signal that ends the run came: the player is gone soon after, whatever the terminal takes.
@@ -230,8 +238,7 @@ class TerminalPlayer {
     pacer_.Restart(machine.seconds());
   }
 
-  void Finish() {
-    const Machine& machine = run_.machine();
+  void Ended(const DisplaySnapshot& screen, Machine& machine) override {
     frame_.clear();
     const bool behind = link_.Behind(MonotonicSeconds(), LastFrameCatchUpSeconds);
     if (behind) {
@@ -239,7 +246,7 @@ class TerminalPlayer {
       const auto size = device_.size();
       screen_->Invalidate(size.columns, size.rows);
     }
-    screen_->Finish(TakeSnapshot(machine), frame_);
+    screen_->Finish(screen, frame_);
     // Colours back to the terminal's own for whatever comes next, at the emulated cursor.
     frame_ += "\x1b[0m\x1b[";
     AppendNumber(frame_, static_cast<unsigned>(machine.cursorRow() + 1));
@@ -247,10 +254,6 @@ class TerminalPlayer {
     AppendNumber(frame_, static_cast<unsigned>(machine.cursorColumn() + 1));
     frame_ += "H\x1b[?25h";
     SendLast(frame_, behind, MonotonicSeconds() + LastReplySeconds);
-    // The modes first: a signal in between still finds the terminal given back.
-    device_.RestoreModes();
-    signals_.reset();
-    if (hungUpAtEnd_) SignalWatch::DieBy(SIGHUP);
   }
 
   // Gives the terminal back as it was found, as far as it is still there to take it.
@@ -301,18 +304,18 @@ int PlayInTerminal(const Options& options) {
   std::string error;
   const auto device = TerminalDevice::Open(error);
   if (!device) {
-    std::fprintf(stderr, "intro: %s\n", error.c_str());
+    std::fprintf(stderr, "dosintro: %s\n", error.c_str());
     return 1;
   }
   const auto size = device->size();
   if (size.columns < NeededColumns || size.rows < NeededRows) {
-    std::fprintf(stderr, "intro: the terminal is %dx%d; the intro needs at least %dx%d\n",
+    std::fprintf(stderr, "dosintro: the terminal is %dx%d; the intro needs at least %dx%d\n",
                  size.columns, size.rows, NeededColumns, NeededRows);
     return 1;
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == 0 || std::string(term) == "dumb") {
-    std::fputs("intro: this terminal (TERM=dumb or unset) cannot draw the intro\n", stderr);
+    std::fputs("dosintro: this terminal (TERM=dumb or unset) cannot draw the intro\n", stderr);
     return 1;
   }
   if (const auto charset = UndrawableCharset()) {

@@ -1,5 +1,5 @@
 // The page around the program: the canvas, keys, the Ctrl-Break and play-again buttons, and
-// what a test can ask of the page (window.introPage). Loaded before intro.js, which picks up
+// what a test can ask of the page (window.introPage). Loaded before dosintro.js, which picks up
 // `Module` from here.
 "use strict";
 

@@ -12,6 +12,7 @@
 
 #include "page_font.h"
 #include "player/display_snapshot.h"
+#include "player/front_end.h"
 #include "player/intro_run.h"
 #include "player/pixels/text_renderer.h"
 #include "player/web/page_keys.h"
@@ -40,7 +41,7 @@ struct PageInput {
   int breaks = 0;
 };
 
-class WebPlayer {
+class WebPlayer : public player::FrontEnd {
  public:
   WebPlayer() : renderer_(player::pixels::ParsePsf(std::span(PageFontBytes))) {}
 
@@ -49,35 +50,37 @@ class WebPlayer {
     player::RunSettings settings;
     settings.echoStandardOutput = false;
     player::IntroRun run(settings);
-    Machine& machine = run.machine();
     input_ = {};
     shown_.reset();
-    latest_ = player::TakeSnapshot(machine);
-    // The monitor shows the machine as it is switched on, before the first refresh.
-    Present(latest_);
-    machine.SetRefreshObserver([this](Machine& m) { OnRefresh(m); });
-    const int status = run.Play();
-    WaitForPageTime(machine.seconds());
-    Present(player::TakeSnapshot(machine));
-    return status;
+    return player::RunWith(run, *this).value();
   }
 
   PageInput& input() { return input_; }
 
  private:
-  // The canvas shows the screen of the latest refresh the page's clock has reached.
-  void OnRefresh(Machine& machine) {
-    const double now = machine.seconds();
-    if (!PageTimeReached(now)) {
-      Present(latest_);
-      WaitForPageTime(now);
-    }
+  void SwitchedOn(const DisplaySnapshot& screen, Machine&) override {
+    latest_ = screen;
+    Present(latest_);
+  }
+
+  // The canvas shows the screen of the latest refresh the page's clock has reached: only when
+  // the page has to wait does it draw.
+  void WaitUntil(double seconds) override {
+    if (PageTimeReached(seconds)) return;
+    Present(latest_);
+    WaitForPageTime(seconds);
+  }
+
+  void TakeInput(Machine& machine) override {
     // A burst fills the 15-key buffer; the BIOS drops the rest.
     for (const std::uint16_t key : input_.keys) machine.TypeKey(key);
     for (; input_.breaks > 0; --input_.breaks) machine.PressCtrlBreak();
     input_ = {};
-    latest_ = player::TakeSnapshot(machine);
   }
+
+  void Show(const DisplaySnapshot& screen, Machine&) override { latest_ = screen; }
+
+  void Ended(const DisplaySnapshot& screen, Machine&) override { Present(screen); }
 
   void Present(const DisplaySnapshot& snapshot) {
     if (shown_ && *shown_ == snapshot) return;

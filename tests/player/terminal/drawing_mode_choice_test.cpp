@@ -34,6 +34,11 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
   // A terminal started from an xterm's shell keeps XTERM_VERSION beside its own variable.
   TerminalEnvironment vteFromXterm = vte;
   vteFromXterm.xtermVersion = true;
+  TerminalEnvironment onConsole = env("vt220");
+  onConsole.virtualConsole = true;
+  // tmux keeps the outer TERM in its environment; its own terminal is a pseudo-terminal.
+  TerminalEnvironment tmuxOnConsole = env("tmux-256color");
+  tmuxOnConsole.multiplexer = true;
 
   const struct {
     const char* name;
@@ -79,7 +84,12 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
       {"a terminal that answers but is unknown", ColourMode::Auto, env("xterm-256color"),
        "SomeTerm 1.0", DrawingMode::Colours256},
       {"nothing known", ColourMode::Auto, env("xterm-256color"), "", DrawingMode::Colours256},
-      {"the Linux console", ColourMode::Auto, env("linux"), "", DrawingMode::Colours256},
+      {"the Linux console by TERM", ColourMode::Auto, env("linux"), "", DrawingMode::Console},
+      {"a virtual console with another TERM", ColourMode::Auto, onConsole, "",
+       DrawingMode::Console},
+      {"tmux on the console", ColourMode::Auto, tmuxOnConsole, "", DrawingMode::Colours256},
+      {"screen on the console", ColourMode::Auto, env("screen.linux"), "", DrawingMode::Colours256},
+      {"forced console", ColourMode::Console, xterm, "", DrawingMode::Console},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ChooseDrawingMode(c.requested, c.environment, c.reply), c.expected) << c.name;
@@ -88,6 +98,8 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
   EXPECT_TRUE(EnvironmentDecides(xterm));
   EXPECT_TRUE(EnvironmentDecides(vteInScreen));
   EXPECT_TRUE(EnvironmentDecides(env("screen-256color")));
+  EXPECT_TRUE(EnvironmentDecides(env("linux")));  // the console answers no version query
+  EXPECT_TRUE(EnvironmentDecides(onConsole));
   EXPECT_FALSE(EnvironmentDecides(vteFromXterm));
   EXPECT_FALSE(EnvironmentDecides(env("xterm-256color", "truecolor")));
 }

@@ -1,7 +1,7 @@
-// Figures, not a test: the time from exec of `intro` to the end of its first frame on a pseudo
+// Figures, not a test: the time from exec of `dosintro` to the end of its first frame on a pseudo
 // terminal that answers the version and attribute queries at once, as a local terminal does.
 //
-//   first_frame_benchmark PATH/TO/intro [RUNS] [INTRO OPTIONS...]
+//   first_frame_benchmark PATH/TO/dosintro [RUNS] [INTRO OPTIONS...]
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -101,7 +101,7 @@ double OneRun(const std::vector<char*>& argv) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: first_frame_benchmark PATH/TO/intro [RUNS] [INTRO OPTIONS...]\n", stderr);
+    std::fputs("usage: first_frame_benchmark PATH/TO/dosintro [RUNS] [INTRO OPTIONS...]\n", stderr);
     return 2;
   }
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;

@@ -24,7 +24,7 @@ except ImportError:
 
 from pty_player import SYNC_END, PtyRun, palette_sequences
 
-INTRO = os.environ.get("INTRO", "intro")
+INTRO = os.environ.get("INTRO", "dosintro")
 SCREEN_AT = os.environ.get("SCREEN_AT", "screen_at")
 # The player built with an emulated PC that fails (tests/player/faulty_pc).
 FAULTY_INTRO = os.environ.get("FAULTY_INTRO", "intro_with_faulty_pc")
@@ -314,15 +314,26 @@ class FailureTest(PlayerTestCase):
 
     def test_a_failure_in_the_glow_in_palette_mode(self):
         finished, line = self.failed(["--colors", "palette"], {"INTRO_FAULT_AT_PAUSE": "30"})
-        self.assertEqual(line, "intro: internal failure: the emulated PC's pause 30 failed")
+        self.assertEqual(line, "dosintro: internal failure: the emulated PC's pause 30 failed")
         sets, _ = palette_sequences(finished.run.output)
         self.assertTrue(sets, "the glow had begun")
         self.assertPaletteReset(finished.run.output)
 
+    def test_a_failure_on_the_linux_console_resets_its_palette(self):
+        # The console's ESC ] P has no terminator, so only the bytes are read, not the screen.
+        env = dict(PLAIN_ENV, INTRO_FAULT_AT_PAUSE="30")
+        finished = Finished(start(["--colors", "console"], env=env, program=FAULTY_INTRO))
+        self.assertEqual(finished.status, 70, finished.run.stderr)
+        self.assertModesRestored(finished)
+        output = bytes(finished.run.output)
+        self.assertIn(b"\x1b]P", output, "the glow had begun")
+        self.assertGreater(output.rfind(b"\x1b]R"), output.rfind(b"\x1b]P"))
+        self.assertGreater(output.rfind(b"\x1b[?25h"), output.rfind(b"\x1b[?25l"))
+
     def test_a_failure_that_is_no_standard_exception(self):
         _, line = self.failed(["--colors", "truecolor"],
                               {"INTRO_FAULT": "other", "INTRO_FAULT_AT_PAUSE": "25"})
-        self.assertEqual(line, "intro: internal failure: unknown exception")
+        self.assertEqual(line, "dosintro: internal failure: unknown exception")
 
 
 def process_state(pid):
@@ -485,7 +496,7 @@ class BadEnvironmentTest(PlayerTestCase):
         self.assertModesRestored(finished)
         lines = finished.run.stderr.decode().splitlines()
         self.assertEqual(len(lines), 1, lines)
-        self.assertTrue(lines[0].startswith(("intro: ", "dosintro: ")), lines)
+        self.assertTrue(lines[0].startswith("dosintro: "), lines)
         return lines[0]
 
     def test_too_small_a_terminal(self):

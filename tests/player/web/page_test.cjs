@@ -3,7 +3,7 @@
 //
 // Environment: INTRO_WEB_DIR (the built page), INTRO_EXPECTED_SCREEN (the native renderer's
 // expected_screen), CHROMIUM (the browser), NODE_PATH (where playwright-core is installed).
-// With INTRO_ONE_FILE_PAGE (intro.html) the page is that one file, opened from disk, not served.
+// With INTRO_ONE_FILE_PAGE (dosintro.html) the page is that one file, opened from disk, not served.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -31,7 +31,7 @@ let scratch;
 before(async () => {
   assert.ok(pageDir && fs.existsSync(path.join(pageDir, "index.html")), "INTRO_WEB_DIR: no page");
   assert.ok(expectedScreen, "INTRO_EXPECTED_SCREEN is not set");
-  scratch = fs.mkdtempSync(path.join(os.tmpdir(), "intro-web-"));
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), "dosintro-web-"));
   if (oneFilePage) {
     assert.ok(fs.existsSync(oneFilePage), `INTRO_ONE_FILE_PAGE: no ${oneFilePage}`);
   } else {

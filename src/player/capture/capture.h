@@ -10,8 +10,6 @@ namespace player {
 constexpr double DefaultCaptureEscSeconds = 5.0;
 // How long the GIF shows the closing screen before it starts again.
 constexpr double GifFinalHoldSeconds = 3.0;
-// Where Debian's console-data keeps the code page 437 font.
-constexpr const char* DefaultFontPath = "/usr/share/consolefonts/default8x16.psf.gz";
 
 // Returns the intro's exit status, or 1 after a one-line error on standard error. Any other
 // failure goes on to the caller, leaving no file.

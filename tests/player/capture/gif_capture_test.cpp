@@ -6,12 +6,11 @@
 
 #include "font_fixtures.h"
 #include "gif_reader.h"
-#include "pc/emulated/pc_keyboard.h"
+#include "player/capture/capture.h"
+#include "player/capture/screen_capture.h"
 #include "player/display_snapshot.h"
-#include "player/intro_program.h"
-#include "player/pixels/capture.h"
+#include "player/front_end.h"
 #include "player/pixels/gif_animation.h"
-#include "player/pixels/screen_capture.h"
 #include "player/pixels/text_renderer.h"
 #include "temp_folder.h"
 
@@ -24,7 +23,6 @@ using pixel_tests::Colours;
 using pixel_tests::GifMovie;
 using pixel_tests::ReadGif;
 
-constexpr std::uint16_t Esc = pc::emulated::EscapeWord;
 constexpr double EscSeconds = 1.5;
 constexpr double HoldSeconds = 3.0;
 
@@ -41,39 +39,39 @@ Font TestFont() {
 constexpr std::uint64_t FadeInPauses = 21;
 constexpr std::uint64_t FadeOutPauses = 20;
 
-std::unique_ptr<Machine> ScriptedMachine() {
-  auto machine = std::make_unique<Machine>();
-  machine->ScheduleKey(machine->CycleAtSeconds(EscSeconds), Esc);
-  return machine;
+RunSettings Scripted() {
+  RunSettings settings;
+  settings.escAfterSeconds = EscSeconds;
+  settings.echoStandardOutput = false;
+  return settings;
 }
 
 // The screen a monitor shows at `seconds` of the same scripted run: the last refresh's sample.
 DisplaySnapshot ScreenOfRunAt(double seconds) {
-  auto machine = ScriptedMachine();
-  DisplaySnapshot shown = TakeSnapshot(*machine);
-  machine->SetRefreshObserver([&](Machine& m) { shown = TakeSnapshot(m); });
-  machine->SetTimeLimit(machine->CycleAtSeconds(seconds));
-  try {
-    player::RunIntro(*machine);
-    shown = TakeSnapshot(*machine);
-  } catch (const pc::emulated::TimeLimitReached&) {
-  }
-  return shown;
+  struct Monitor : FrontEnd {
+    void Show(const DisplaySnapshot& screen, Machine&) override { shown = screen; }
+    DisplaySnapshot shown;
+  } monitor;
+  RunSettings settings = Scripted();
+  settings.stopAtSeconds = seconds;
+  IntroRun run(settings);
+  RunWith(run, monitor);
+  return monitor.shown;
 }
 
 class GifCapture : public pixel_tests::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    machine_ = ScriptedMachine();
-    result_ = CaptureGif(*machine_, TestFont(), File("run.gif"), HoldSeconds);
+    run_ = std::make_unique<IntroRun>(Scripted());
+    result_ = CaptureGif(*run_, TestFont(), File("run.gif"), HoldSeconds);
     movie_ = ReadGif(File("run.gif"));
     // Each glow frame lasts a few refreshes, so each must have a GIF frame of its own.
-    glowFrames_ =
-        static_cast<int>(machine_->pauseCount() - FadeInPauses - FadeOutPauses - FadeInPauses);
+    glowFrames_ = static_cast<int>(run_->machine().pauseCount() - FadeInPauses - FadeOutPauses -
+                                   FadeInPauses);
   }
 
-  std::unique_ptr<Machine> machine_;
+  std::unique_ptr<IntroRun> run_;
   GifCaptureResult result_;
   GifMovie movie_;
   int glowFrames_ = 0;
@@ -113,11 +111,11 @@ TEST_F(GifCapture, WritesOnlyTheChangedRectangleAfterTheFirstFrame) {
 TEST_F(GifCapture, EndsOnTheClosingMessageInBlue) {
   ASSERT_FALSE(movie_.frames.empty());
   TextRenderer renderer(TestFont());
-  const auto expected = Colours(renderer.Render(TakeSnapshot(*machine_)));
+  const auto expected = Colours(renderer.Render(TakeSnapshot(run_->machine())));
   EXPECT_TRUE(movie_.frames.back().picture == expected);
   EXPECT_EQ(movie_.frames.back().delayCentiseconds >= std::lround(HoldSeconds * 100), true);
 
-  const auto snapshot = TakeSnapshot(*machine_);
+  const auto snapshot = TakeSnapshot(run_->machine());
   std::string row3;
   for (int column = 0; column < 20; ++column)
     row3 += static_cast<char>(snapshot.At(3, column).character);

@@ -1,19 +1,24 @@
-; Test mode, on QEMU only: its fw_cfg device answers "QEMU" at port 510h/511h, where nothing
-; answers on other machines. The file opt/intro/script holds the commands of a scenario, those of
-; the DOSBox tests' SETUP.COM:
-;   M<hex>  video mode             R<dec>  43 or 50 rows         C<hex4>  cursor position
-;   A<hex>  attribute at cursor    K<hex4> a key stored now (int 16h 05h)
-;   B       Ctrl-Break typed now   T<dec>K<hex4> / T<dec>B  a key / Ctrl-Break typed at that tick
-; and two of its own: L<dec> the tick at which the run is given up (default 1000), F<dec> the
-; tick at which the machine stops for a screen dump (or the program's end, if that comes first).
-; Keys are typed through the keyboard controller (command D2h, as if from the keyboard), so the
-; BIOS's own int 09h handles them.
+; The loader's test mode, on QEMU only, in the QEMU tests' images (the loader assembled with
+; -DTEST_MODE, this folder and records.inc on its include path): QEMU's fw_cfg device answers
+; "QEMU" at port 510h/511h, where nothing answers on other machines. Its file START_FW_CFG_NAME
+; holds a scenario's start record (tests/pc/com_runs/start_record.h): the entries of the DOSBox
+; tests' SETUP.COM, and two of the test mode's own: the tick at which the run is given up
+; (default 1000), and the tick at which the machine stops for a screen dump (or the program's
+; end, if that comes first). Keys are typed through the keyboard controller (command D2h, as if
+; from the keyboard), so the BIOS's own int 09h handles them.
 ; Records go to the debug port at EAh:
-;   "RB1" 0 + the state READBACK.COM writes, before and after the program;
+;   a state record (state_record.h), before and after the program, and once the status line is
+;   shown;
 ;   "ES1" status (the end); "BF1" AH (an int 21h function the stand-in lacks); "TL1" 0 (the tick
 ;   limit passed); "FZ1" 0 (stopped for a screen dump, after a state record of that moment);
-;   "SE1" 0 (a bad script).
+;   "SE1" 0 (a bad start record).
 ; At the end QEMU is left through its isa-debug-exit device at F4h.
+
+%include "records.inc"
+
+%if STATE_BIOS_DATA_AT != STATE_LENGTH_AT + 2 || STATE_CURSOR_AT != STATE_BIOS_DATA_AT + STATE_BIOS_DATA_BYTES || STATE_MODE_AT != STATE_CURSOR_AT + 4 || STATE_BREAK_VECTOR_AT != STATE_MODE_AT + 4 || STATE_DAC_AT != STATE_BREAK_VECTOR_AT + 4 || STATE_TEXT_AT != STATE_DAC_AT + STATE_DAC_BYTES || STATE_CRTC_AT != STATE_TEXT_AT + STATE_TEXT_BYTES || STATE_BYTES != STATE_CRTC_AT + 2
+%error "write_state_record writes the state in another order than state_record.h lays it out"
+%endif
 
 RECORD_PORT    equ 0xEA
 EXIT_PORT      equ 0xF4
@@ -23,6 +28,13 @@ FW_CFG_FILES   equ 0x19
 KBC_DATA       equ 0x60
 KBC_STATUS     equ 0x64
 MAX_DELIVERIES equ 16
+
+; With a start record, the start and the BEFORE record; returns on a timer tick with the tick count zeroed.
+start_test_run:
+        call detect_test_mode
+        cmp byte [test_mode], 0
+        jne prepare_test_run
+        ret
 
 detect_test_mode:
         mov dx, FW_CFG_SELECT
@@ -37,13 +49,13 @@ detect_test_mode:
         jne .absent
         inc si
         loop .compare
-        call read_script
+        call read_start_record
 .absent:
         ret
 
-; The script file into `script`, NUL-terminated, and test mode on; nothing if there is none (an
-; ordinary QEMU run).
-read_script:
+; The start record into `start_entries` (an End entry after it in any case) and test mode on;
+; nothing if there is none (an ordinary QEMU run).
+read_start_record:
         mov dx, FW_CFG_SELECT
         mov ax, FW_CFG_FILES
         out dx, ax
@@ -59,7 +71,7 @@ read_script:
         call read_big_endian_word       ; selector
         mov bp, ax
         call read_big_endian_word       ; reserved
-        mov si, script_file_name
+        mov si, start_file_name
         mov di, 56
         mov ah, 1                       ; still matching
 .name:
@@ -83,12 +95,12 @@ read_script:
         mov ax, bp
         out dx, ax
         inc dx
-        cmp bx, script_end - script - 1
+        cmp bx, START_MAX_ENTRIES * START_ENTRY_BYTES
         jbe .size
-        mov bx, script_end - script - 1
+        mov bx, START_MAX_ENTRIES * START_ENTRY_BYTES
 .size:
         mov cx, bx
-        mov di, script
+        mov di, start_entries
         rep insb
         mov byte [test_mode], 1
 .done:
@@ -100,27 +112,58 @@ read_big_endian_word:
         in al, dx
         ret
 
-; The script's start, then the BEFORE record; returns on a timer tick with the tick count zeroed.
 prepare_test_run:
         call hook_keyboard_and_timer
-        mov si, script
-.command:
-        lodsb
-        cmp al, ' '
-        je .command
-        test al, al
-        jz .ready
-        mov bx, commands
+        mov si, start_entries
+.entry:
+        lodsw
+        mov bx, ax                      ; the command
+        lodsw
+        mov cx, ax                      ; the tick
+        lodsw                           ; the value
+        cmp bx, START_END
+        je .ready
+        jcxz .now
+        cmp bx, START_LIMIT
+        jne .not_limit
+        mov [tick_limit], cx
+        jmp .entry
+.not_limit:
+        cmp bx, START_FREEZE
+        jne .not_freeze
+        mov [freeze_tick], cx
+        jmp .entry
+.not_freeze:
+        cmp bx, START_CTRL_BREAK
+        jne .key
+        xor ax, ax                      ; key 0: a Ctrl-Break
+        jmp .deliver
+.key:
+        cmp bx, START_KEY
+        jne script_error
+.deliver:
+        cmp word [delivery_count], MAX_DELIVERIES
+        jae script_error
+        mov di, [delivery_count]
+        shl di, 2
+        mov [deliveries + di], cx
+        mov [deliveries + di + 2], ax
+        inc word [delivery_count]
+        jmp .entry
+.now:
+        mov di, commands
 .lookup:
-        cmp byte [bx], 0
+        cmp word [di], START_END
         je script_error
-        cmp al, [bx]
+        cmp [di], bx
         je .run
-        add bx, 3
+        add di, 4
         jmp .lookup
 .run:
-        call [bx + 1]
-        jmp .command
+        push si
+        call [di + 2]                   ; AX: the value
+        pop si
+        jmp .entry
 .ready:
         call write_state_record
         push es
@@ -139,26 +182,15 @@ prepare_test_run:
         pop es
         ret
 
+; What the entries carry out before the start.
 commands:
-        db 'M'
-        dw script_mode
-        db 'R'
-        dw script_rows
-        db 'C'
-        dw script_cursor
-        db 'A'
-        dw script_attribute
-        db 'K'
-        dw script_key_now
-        db 'B'
-        dw script_break_now
-        db 'T'
-        dw script_delivery
-        db 'L'
-        dw script_limit
-        db 'F'
-        dw script_freeze
-        db 0
+        dw START_MODE, script_mode
+        dw START_ROWS, script_rows
+        dw START_CURSOR, script_cursor
+        dw START_ATTRIBUTE, script_attribute
+        dw START_KEY, script_key_now
+        dw START_CTRL_BREAK, script_break_now
+        dw START_END
 
 script_error:
         mov ax, 'SE'
@@ -169,13 +201,11 @@ script_error:
         jmp .stopped
 
 script_mode:
-        call hex_number
         xor ah, ah
         int 0x10
         ret
 
 script_rows:
-        call decimal_number
         cmp ax, 43
         jne .font
         mov ax, 0x1201                  ; 350 scan lines at the next mode set
@@ -192,7 +222,6 @@ script_rows:
         ret
 
 script_cursor:
-        call hex_number
         mov dx, ax
         mov ah, 0x02
         xor bh, bh
@@ -200,7 +229,6 @@ script_cursor:
         ret
 
 script_attribute:
-        call hex_number
         push ax
         mov ah, 0x03
         xor bh, bh
@@ -224,7 +252,6 @@ script_attribute:
         ret
 
 script_key_now:
-        call hex_number
         mov cx, ax
         mov ah, 0x05
         int 0x16
@@ -242,76 +269,6 @@ script_break_now:
         in al, KBC_STATUS
         test al, 1
         jnz .wait
-        ret
-
-script_delivery:
-        cmp word [delivery_count], MAX_DELIVERIES
-        jae script_error
-        call decimal_number
-        push ax
-        lodsb
-        xor dx, dx                      ; no key: Ctrl-Break
-        cmp al, 'B'
-        je .store
-        cmp al, 'K'
-        jne script_error
-        call hex_number
-        mov dx, ax
-.store:
-        pop ax
-        mov bx, [delivery_count]
-        shl bx, 2
-        mov [deliveries + bx], ax
-        mov [deliveries + bx + 2], dx
-        inc word [delivery_count]
-        ret
-
-script_limit:
-        call decimal_number
-        mov [tick_limit], ax
-        ret
-
-script_freeze:
-        call decimal_number
-        mov [freeze_tick], ax
-        ret
-
-decimal_number:
-        mov cx, 10
-        jmp number
-hex_number:
-        mov cx, 16
-; The digits at SI in base CX, into AX. Script_error if there are none.
-number:
-        xor bx, bx
-        xor di, di
-.digit:
-        mov al, [si]
-        sub al, '0'
-        cmp al, 9
-        jbe .value
-        cmp cx, 16
-        jne .end
-        mov al, [si]
-        and al, ~0x20                   ; either case
-        sub al, 'A'
-        cmp al, 5
-        ja .end
-        add al, 10
-.value:
-        xor ah, ah
-        push ax
-        mov ax, bx
-        mul cx
-        pop bx
-        add bx, ax
-        inc si
-        inc di
-        jmp .digit
-.end:
-        test di, di
-        jz script_error
-        mov ax, bx
         ret
 
 hook_keyboard_and_timer:
@@ -484,8 +441,10 @@ wait_for_controller:
         jnz wait_for_controller
         ret
 
-; Called from the exit path with the status in exit_status. Returns if there is no exit device.
+; Called from the exit path with the status in exit_status, before the status line.
 finish_test_run:
+        cmp byte [test_mode], 0
+        je .done
         call unhook_keyboard_and_timer
         call write_state_record
         mov ax, 'ES'
@@ -493,6 +452,14 @@ finish_test_run:
         call write_record_with_byte
         cmp word [freeze_tick], 0xFFFF
         jne freeze
+.done:
+        ret
+
+; Called once the status line is shown. Returns if there is no exit device.
+status_line_shown:
+        cmp byte [test_mode], 0
+        je finish_test_run.done
+        call write_state_record
 end_qemu:
         mov al, 0
         out EXIT_PORT, al
@@ -539,19 +506,23 @@ write_record_with_byte:
         out RECORD_PORT, al
         ret
 
-; As READBACK.COM writes it: the BIOS data area, int 10h 03h CX DX, 0Fh AX BX, the int 1Bh vector,
-; the 768 DAC bytes read through 3C7h/3C9h, B800:0000-3FFF, CRTC registers 0Ah and 0Bh.
+; As READBACK.COM writes it (state_record.h): the BIOS data area, int 10h 03h CX DX, 0Fh AX BX,
+; the int 1Bh vector, the DAC read through 3C7h/3C9h, B800:0000 on, CRTC registers 0Ah and 0Bh.
 write_state_record:
         pusha
         push ds
         push es
-        mov ax, 'RB'
-        call write_short_record
+        mov ax, STATE_MAGIC & 0xFFFF
+        call write_word
+        mov ax, STATE_MAGIC >> 16
+        call write_word
+        mov ax, STATE_BYTES
+        call write_word
         mov dx, RECORD_PORT
         mov ax, BIOS_DATA
         mov ds, ax
         xor si, si
-        mov cx, 256
+        mov cx, STATE_BIOS_DATA_BYTES
         rep outsb
         mov ah, 0x03
         xor bh, bh
@@ -575,7 +546,7 @@ write_state_record:
         mov dx, 0x3C7
         xor al, al
         out dx, al
-        mov cx, 768
+        mov cx, STATE_DAC_BYTES
         mov dx, 0x3C9
 .dac:
         in al, dx
@@ -584,7 +555,7 @@ write_state_record:
         mov ax, 0xB800
         mov ds, ax
         xor si, si
-        mov cx, 0x4000
+        mov cx, STATE_TEXT_BYTES
         mov dx, RECORD_PORT
         rep outsb
         mov ax, BIOS_DATA
@@ -614,8 +585,9 @@ write_word:
         ret
 
 qemu_signature:   db "QEMU"
-script_file_name: db "opt/intro/script", 0
+start_file_name:  db START_FW_CFG_NAME, 0
 
+test_mode:      db 0
 started:        db 0
 tick_limit:     dw 1000
 freeze_tick:    dw 0xFFFF
@@ -626,5 +598,4 @@ deliveries:     times MAX_DELIVERIES dw 0, 0   ; tick, key (0: Ctrl-Break)
 queue_head:     db 0
 queue_tail:     db 0
 key_queue:      times 32 db 0
-script:         times 256 db 0
-script_end:
+start_entries:  times (START_MAX_ENTRIES + 1) * START_ENTRY_BYTES db 0  ; an End entry at the last

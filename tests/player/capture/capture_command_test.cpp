@@ -1,4 +1,4 @@
-// The capture as the command line gives it: `intro --capture ...`, run as a process.
+// The capture as the command line gives it: `dosintro --capture ...`, run as a process.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,7 +12,8 @@
 #include <thread>
 
 #include "font_fixtures.h"
-#include "player/pixels/capture.h"
+#include "player/capture/capture.h"
+#include "player/pixels/psf_file.h"
 #include "png_reader.h"
 #include "temp_folder.h"
 
@@ -166,7 +167,7 @@ TEST_F(CaptureCommand, TakesAnotherFontWhenAsked) {
   ASSERT_TRUE(pixel_tests::WriteGzip(File("mine.psf.gz"),
                                      pixel_tests::MakePsf1(16, pixel_tests::NumberedRow)));
   ASSERT_EQ(Run("--capture " + File("mine.png") + " --font " + File("mine.psf.gz")).status, 0);
-  if (!std::filesystem::exists(player::DefaultFontPath)) GTEST_SKIP() << "no system font";
+  if (!std::filesystem::exists(player::pixels::DefaultFontPath)) GTEST_SKIP() << "no system font";
   ASSERT_EQ(Run("--capture " + File("system.png")).status, 0);
   int width = 0, height = 0;
   EXPECT_NE(ReadPng(File("mine.png"), width, height), ReadPng(File("system.png"), width, height));
@@ -178,7 +179,7 @@ TEST_F(CaptureCommand, AFailureOfTheEmulatedPcIsOneLineStatusSeventyAndNoFile) {
     SCOPED_TRACE(name);
     const Ran ran = Run("--capture " + File(name), INTRO_WITH_FAULTY_PC);
     EXPECT_EQ(ran.status, 70);
-    EXPECT_EQ(ran.errors, "intro: internal failure: the emulated PC's pause 30 failed\n");
+    EXPECT_EQ(ran.errors, "dosintro: internal failure: the emulated PC's pause 30 failed\n");
     EXPECT_EQ(FileCount(), 0) << "neither the file nor its temporary is left";
   }
 }
