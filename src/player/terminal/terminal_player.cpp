@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "player/display_snapshot.h"
@@ -119,8 +121,9 @@ class TerminalPlayer : public FrontEnd {
 
  private:
   DrawingMode ChooseMode() {
-    auto environment = TerminalEnvironment::FromProcess();
-    environment.virtualConsole = IsVirtualConsole(device_.fd());
+    environment_ = TerminalEnvironment::FromProcess();
+    const TerminalEnvironment& environment = environment_;
+    environment_.virtualConsole = IsVirtualConsole(device_.fd());
     std::string version;
     if (options_.colours == ColourMode::Auto && !EnvironmentDecides(environment)) {
       asked_ = true;
@@ -141,8 +144,7 @@ class TerminalPlayer : public FrontEnd {
       if (left <= 0.001) break;
       if (!device_.WaitForInput(left)) continue;  // the time came, or a signal: looked at next
       const double now = MonotonicSeconds();
-      typed_ += replies_.Take(device_.ReadAvailable(), now);
-      link_.Answered(replies_.TakeAttributesReplies(), now);
+      TakeReplies(device_.ReadAvailable(), now);
       link_.Push(now);
     }
     pacer_.SleepUntil(emulatedSeconds);
@@ -164,8 +166,7 @@ class TerminalPlayer : public FrontEnd {
 
     const std::string input = device_.ReadAvailable();
     const double now = MonotonicSeconds();
-    typed_ += replies_.Take(input, now);
-    link_.Answered(replies_.TakeAttributesReplies(), now);
+    TakeReplies(input, now);
     decoder_.Feed(typed_, now, typedAhead_);
     typed_.clear();
     decoder_.Expire(now, typedAhead_);
@@ -173,6 +174,23 @@ class TerminalPlayer : public FrontEnd {
     for (const std::uint16_t key : typedAhead_) machine.TypeKey(key);
     typedAhead_.clear();
     link_.Push(now);
+  }
+
+  // Replies out of what the terminal sent, the rest kept for the key decoder.
+  void TakeReplies(std::string_view input, double now) {
+    typed_ += replies_.Take(input, now);
+    link_.Answered(replies_.TakeAttributesReplies(), now);
+    if (const auto version = replies_.TakeVersion(); version && asked_) IdentifiedLate(*version);
+  }
+
+  // The version reply missed the start-up wait: from the next frame on, the terminal is drawn as
+  // it would have been had the reply come in time.
+  void IdentifiedLate(const std::string& version) {
+    const DrawingMode mode = ChooseDrawingMode(options_.colours, environment_, version);
+    if (mode == screen_->writer().mode()) return;
+    carried_ += screen_->writer().PaletteReset();
+    screen_ = std::make_unique<ScreenUpdater>(mode, size_.columns, size_.rows);
+    signals_->SetFarewell(EmergencyFarewell(mode));
   }
 
   // The first frame goes at once, whatever the terminal has answered so far.
@@ -187,8 +205,8 @@ class TerminalPlayer : public FrontEnd {
     const double now = MonotonicSeconds();
     cropped_ = cropped_ || ShowsSomethingBeyond(screen, size_.columns, size_.rows);
     if (!link_.Ready(now)) return;
-    frame_.clear();
-    if (screen_->Refresh(screen, frame_)) link_.Send(frame_, now);
+    frame_ = std::exchange(carried_, {});
+    if (screen_->Refresh(screen, frame_) || !frame_.empty()) link_.Send(frame_, now);
   }
 
   // A signal that ends the run came: the player is gone soon after, whatever the terminal takes.
@@ -288,7 +306,9 @@ class TerminalPlayer : public FrontEnd {
   ReplyReader replies_;
   KeyDecoder decoder_;
   std::vector<std::uint16_t> typedAhead_;
-  std::string typed_;  // read while waiting for a refresh, for the key decoder
+  std::string typed_;    // read while waiting for a refresh, for the key decoder
+  std::string carried_;  // for the next frame: the palette given back after a change of mode
+  TerminalEnvironment environment_;
   Pacer pacer_;
   std::string frame_;
   double endBy_ = TerminalDevice::Forever;

@@ -29,7 +29,7 @@ class PtyRun:
     """
 
     def __init__(self, argv, columns=80, rows=25, env=None, stdout=None, version=None,
-                 answer_queries=True, preexec=None, draw=True):
+                 answer_queries=True, preexec=None, draw=True, reply_delay=0):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         self.slave_name = os.ttyname(self.slave)
@@ -39,6 +39,8 @@ class PtyRun:
         self.version = version
         self.answer_queries = answer_queries
         self.draw = draw  # False: output only kept, for a reader as fast as a real terminal
+        self.reply_delay = reply_delay  # seconds each reply takes to come back, as over a network
+        self.due = []  # (time, reply) not yet sent
         self.modes_before = self.stty()
         environment = dict(os.environ if env is None else env)
         environment.setdefault("TERM", "xterm-256color")
@@ -77,8 +79,14 @@ class PtyRun:
             at = seen.find(request)
             while at >= 0:
                 if at + len(request) > start:
-                    os.write(self.master, reply)
+                    self.due.append((time.monotonic() + self.reply_delay, reply))
                 at = seen.find(request, at + 1)
+        self._send_due()
+
+    def _send_due(self):
+        now = time.monotonic()
+        while self.due and self.due[0][0] <= now:
+            os.write(self.master, self.due.pop(0)[1])
 
     def pump(self, seconds):
         """Reads what the program sends for `seconds`, or until it has ended and sent all."""
@@ -87,7 +95,8 @@ class PtyRun:
             left = deadline - time.monotonic()
             if left <= 0:
                 return
-            ready, _, _ = select.select([self.master], [], [], min(left, 0.05))
+            self._send_due()
+            ready, _, _ = select.select([self.master], [], [], min(left, 0.01 if self.due else 0.05))
             if ready:
                 try:
                     data = os.read(self.master, 65536)

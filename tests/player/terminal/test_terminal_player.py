@@ -471,6 +471,20 @@ class ModeChoiceTest(PlayerTestCase):
         self.assertNotIn(b"\x1b]4;", by_reply)
         self.assertIn(b"\x1b[38;2;", by_reply)
 
+    def test_a_reply_that_misses_the_wait_still_chooses_the_mode(self):
+        # Each reply 0.4 s late, twice the wait: a terminal identified late is drawn as it would
+        # have been drawn, from the next frame on.
+        for version, sign in (("kitty(0.26.5)", b"\x1b]4;"), ("XTerm(379)", b"\x1b[38;2;")):
+            with self.subTest(version=version):
+                finished = Finished(start(["--esc-after", "1.5"], version=version,
+                                          reply_delay=0.4))
+                self.assertEqual(finished.status, 0)
+                self.assertModesRestored(finished)
+                output = bytes(finished.run.output)
+                self.assertIn(b"\x1b[38;5;", output, "256 colours until the reply came")
+                self.assertIn(sign, output[output.index(b"\x1b[38;5;"):])
+                self.assertClosingMessage(finished.run.screen, "truecolor")
+
     def test_others_get_24_bit_or_256_colours(self):
         inside_tmux = self.output_with({"XTERM_VERSION": "XTerm(390)", "TMUX": "/tmp/t,1,0",
                                         "COLORTERM": "truecolor"})
