@@ -19,6 +19,7 @@
 #include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/frame_link.h"
 #include "player/terminal/key_decoder.h"
+#include "player/terminal/link_demand.h"
 #include "player/terminal/locale_charset.h"
 #include "player/terminal/screen_updater.h"
 #include "player/terminal/signal_watch.h"
@@ -130,6 +131,7 @@ class TerminalPlayer : public FrontEnd {
       link_.RequestSent(MonotonicSeconds());
       VersionReplies replies = AskTerminalVersion(device_, VersionTimeoutSeconds);
       version = replies.version;
+      version_ = version;
       const double now = MonotonicSeconds();
       link_.Answered(replies.attributesReplies, now);
       decoder_.Feed(replies_.Take(replies.typed, now), now, typedAhead_);
@@ -186,7 +188,25 @@ class TerminalPlayer : public FrontEnd {
   // The version reply missed the start-up wait: from the next frame on, the terminal is drawn as
   // it would have been had the reply come in time.
   void IdentifiedLate(const std::string& version) {
-    const DrawingMode mode = ChooseDrawingMode(options_.colours, environment_, version);
+    version_ = version;
+    SwitchTo(ChooseDrawingMode(options_.colours, environment_, version));
+  }
+
+  // Auto, by what the link carries: where it was measured not to carry 24-bit frames as fast as
+  // the screen changes, and the terminal takes palette changes, palette mode.
+  void WeighTheLink(const DisplaySnapshot& screen, Machine& machine) {
+    demand_.Refreshed(machine.seconds(), !(screen == lastScreen_));
+    lastScreen_ = screen;
+    const double carried = link_.bytesPerSecond();
+    if (options_.colours != ColourMode::Auto ||
+        screen_->writer().mode() != DrawingMode::TrueColour || carried == 0 ||
+        demand_.BytesPerSecond() <= carried || !TakesPaletteChanges(environment_, version_)) {
+      return;
+    }
+    SwitchTo(DrawingMode::Palette);
+  }
+
+  void SwitchTo(DrawingMode mode) {
     if (mode == screen_->writer().mode()) return;
     carried_ += screen_->writer().PaletteReset();
     screen_ = std::make_unique<ScreenUpdater>(mode, size_.columns, size_.rows);
@@ -201,12 +221,16 @@ class TerminalPlayer : public FrontEnd {
 
   // While the terminal is still busy with the last frame, this one is not drawn: the next frame
   // drawn shows the screen as it is by then.
-  void Show(const DisplaySnapshot& screen, Machine&) override {
+  void Show(const DisplaySnapshot& screen, Machine& machine) override {
     const double now = MonotonicSeconds();
     cropped_ = cropped_ || ShowsSomethingBeyond(screen, size_.columns, size_.rows);
+    WeighTheLink(screen, machine);
     if (!link_.Ready(now)) return;
     frame_ = std::exchange(carried_, {});
-    if (screen_->Refresh(screen, frame_) || !frame_.empty()) link_.Send(frame_, now);
+    if (screen_->Refresh(screen, frame_) || !frame_.empty()) {
+      link_.Send(frame_, now);
+      demand_.Drawn(frame_.size());
+    }
   }
 
   // A signal that ends the run came: the player is gone soon after, whatever the terminal takes.
@@ -309,6 +333,9 @@ class TerminalPlayer : public FrontEnd {
   std::string typed_;    // read while waiting for a refresh, for the key decoder
   std::string carried_;  // for the next frame: the palette given back after a change of mode
   TerminalEnvironment environment_;
+  std::string version_;  // the terminal's version reply
+  LinkDemand demand_;
+  DisplaySnapshot lastScreen_;
   Pacer pacer_;
   std::string frame_;
   double endBy_ = TerminalDevice::Forever;

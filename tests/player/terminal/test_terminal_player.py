@@ -260,6 +260,21 @@ class SlowLinkTest(PlayerTestCase):
         for row, text in enumerate(CLOSING):
             self.assertEqual(run.row_text(row).rstrip(), text, "row %d" % row)
 
+    def test_auto_takes_the_palette_where_the_line_cannot_carry_24_bit_frames(self):
+        # xterm takes palette changes; over a fast line it is drawn in 24-bit colour. The glow in
+        # 24-bit colour needs some 100 kB a second.
+        run = start(["--esc-after", "6"], env=dict(PLAIN_ENV, XTERM_VERSION="XTerm(379)"))
+        run.pump_slowly(12, 5 * self.LINE)
+        finished = Finished(run)
+        self.assertEqual(finished.status, 0)
+        self.assertModesRestored(finished)
+        output = bytes(run.output)
+        self.assertIn(b"\x1b[38;2;", output)
+        self.assertIn(b"\x1b]4;", output[output.index(b"\x1b[38;2;"):], "palette mode taken")
+        self.assertPaletteReset(output)
+        for row, text in enumerate(CLOSING):
+            self.assertEqual(run.row_text(row).rstrip(), text, "row %d" % row)
+
     def test_a_slow_line_gets_the_latest_screen_not_every_frame(self):
         esc_after = 4.0
         run = start(["--colors", "truecolor", "--esc-after", str(esc_after)])
