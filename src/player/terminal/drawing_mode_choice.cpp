@@ -123,6 +123,13 @@ TerminalEnvironment TerminalEnvironment::FromProcess() {
   return environment;
 }
 
+bool TakesPaletteChanges(const TerminalEnvironment& environment, std::string_view versionReply) {
+  if (InsideMultiplexer(environment, versionReply) || OnLinuxConsole(environment)) return false;
+  Terminal terminal = FromReply(versionReply);
+  if (terminal == Terminal::Unknown) terminal = FromEnvironment(environment);
+  return terminal == Terminal::XTerm || CheapestExactMode(terminal) == DrawingMode::Palette;
+}
+
 bool EnvironmentDecides(const TerminalEnvironment& environment) {
   return InsideMultiplexer(environment, "") || OnLinuxConsole(environment) ||
          FromEnvironment(environment) != Terminal::Unknown;

@@ -8,12 +8,20 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "player/display_snapshot.h"
 #include "player/terminal/colour_codes.h"
 
 namespace player::terminal {
+
+// Every frame is one synchronized update: the terminal shows it whole.
+inline constexpr std::string_view BeginUpdate = "\x1b[?2026h";
+inline constexpr std::string_view EndUpdate = "\x1b[?2026l";
+
+// Glyphs that show no foreground pixel.
+bool ShowsOnlyBackground(std::uint8_t character);
 
 struct DrawStatistics {
   std::uint64_t frames = 0;  // frames that sent anything

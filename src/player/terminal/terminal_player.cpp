@@ -2,10 +2,13 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "player/display_snapshot.h"
@@ -14,7 +17,10 @@
 #include "player/pacing.h"
 #include "player/terminal/console_codes.h"
 #include "player/terminal/drawing_mode_choice.h"
+#include "player/terminal/frame_link.h"
 #include "player/terminal/key_decoder.h"
+#include "player/terminal/link_demand.h"
+#include "player/terminal/locale_charset.h"
 #include "player/terminal/screen_updater.h"
 #include "player/terminal/signal_watch.h"
 #include "player/terminal/terminal_device.h"
@@ -28,9 +34,37 @@ namespace {
 using namespace player::terminal;
 using pc::emulated::Machine;
 
+// The screen is 80x25, and its bottom row is blank in every phase of the intro.
 constexpr int NeededColumns = 80;
-constexpr int NeededRows = 25;
+constexpr int NeededRows = 24;
 constexpr double VersionTimeoutSeconds = 0.2;
+// How soon after a signal that ends the run the player is gone, whether the terminal reads or not.
+constexpr double SignalEndSeconds = 0.4;
+// How long the end waits for the terminal's last reply: a terminal that stopped reading is not
+// waited for long.
+constexpr double LastReplySeconds = 2.0;
+// At the end, frames still this far from the screen are dropped for the last one.
+constexpr double LastFrameCatchUpSeconds = 0.5;
+// CAN ends any sequence cut off mid-way; a synchronized update cut off ends too.
+constexpr std::string_view CutOff = "\x18\x1b[?2026l";
+
+// Whether any cell beyond `columns` x `rows` shows something: a glyph in a colour of its own, or a
+// background that is not black.
+bool ShowsSomethingBeyond(const DisplaySnapshot& screen, int columns, int rows) {
+  const pc::emulated::DacColour black{};
+  for (int r = 0; r < screen.rows; ++r) {
+    for (int c = r < rows ? columns : 0; c < screen.columns; ++c) {
+      const ShownCell& cell = screen.At(r, c);
+      const auto& background = screen.colours[cell.background];
+      if (!(background == black)) return true;
+      if (!ShowsOnlyBackground(cell.character) &&
+          !(screen.colours[cell.foreground] == background)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 // A SIGHUP arrived: the terminal is gone, and so is the player.
 struct HungUp {};
@@ -38,8 +72,8 @@ struct HungUp {};
 // Puts the terminal back as the player found it, short of what only a normal end can do: for a
 // crash or a stop, where the emulated cursor is no longer known.
 std::string EmergencyFarewell(DrawingMode mode) {
-  // CAN ends any sequence cut off mid-way.
-  std::string farewell = "\x18\x1b[?2026l\x1b[0m";
+  std::string farewell(CutOff);
+  farewell += "\x1b[0m";
   if (mode == DrawingMode::Palette) farewell += PaletteResetAll();
   if (mode == DrawingMode::Console) farewell += ConsolePaletteReset;
   farewell += "\x1b[?25h\x1b[";
@@ -51,7 +85,7 @@ std::string EmergencyFarewell(DrawingMode mode) {
 class TerminalPlayer : public FrontEnd {
  public:
   TerminalPlayer(TerminalDevice& device, const Options& options)
-      : device_(device), options_(options), run_(SettingsFrom(options)) {}
+      : device_(device), options_(options), run_(SettingsFrom(options)), link_(device) {}
 
   // Any failure but the terminal's loss goes on to the caller, with the terminal given back.
   int Play() {
@@ -62,14 +96,16 @@ class TerminalPlayer : public FrontEnd {
                                                EmergencyFarewell(DrawingMode::TrueColour));
       device_.EnterRawMode();
       const DrawingMode mode = ChooseMode();
+      if (!asked_) link_.Probe(MonotonicSeconds());
       signals_->SetFarewell(EmergencyFarewell(mode));
-      const auto size = device_.size();
-      screen_ = std::make_unique<ScreenUpdater>(mode, size.columns, size.rows);
+      size_ = device_.size();
+      screen_ = std::make_unique<ScreenUpdater>(mode, size_.columns, size_.rows);
       pacer_.Restart();
       const std::uint8_t status = RunWith(run_, *this).value();
       // The modes first: a signal in between still finds the terminal given back.
       device_.RestoreModes();
       signals_.reset();
+      if (hungUpAtEnd_) SignalWatch::DieBy(SIGHUP);
       return status;
     } catch (const HungUp&) {
       LoseTerminal();
@@ -81,49 +117,157 @@ class TerminalPlayer : public FrontEnd {
     }
   }
 
+  // Whether the terminal was made too small during the run to show all of the screen.
+  bool cropped() const { return cropped_; }
+
  private:
   DrawingMode ChooseMode() {
-    auto environment = TerminalEnvironment::FromProcess();
-    environment.virtualConsole = IsVirtualConsole(device_.fd());
+    environment_ = TerminalEnvironment::FromProcess();
+    const TerminalEnvironment& environment = environment_;
+    environment_.virtualConsole = IsVirtualConsole(device_.fd());
     std::string version;
     if (options_.colours == ColourMode::Auto && !EnvironmentDecides(environment)) {
+      asked_ = true;
+      link_.RequestSent(MonotonicSeconds());
       VersionReplies replies = AskTerminalVersion(device_, VersionTimeoutSeconds);
       version = replies.version;
-      decoder_.Feed(replies.typed, MonotonicSeconds(), typedAhead_);
+      version_ = version;
+      const double now = MonotonicSeconds();
+      link_.Answered(replies.attributesReplies, now);
+      decoder_.Feed(replies_.Take(replies.typed, now), now, typedAhead_);
     }
     return ChooseDrawingMode(options_.colours, environment, version);
   }
 
-  void WaitUntil(double seconds) override { pacer_.SleepUntil(seconds); }
+  // Until the refresh is due, the terminal's replies let the link send on at once.
+  void WaitUntil(double emulatedSeconds) override {
+    for (;;) {
+      const double left = pacer_.SecondsUntil(emulatedSeconds);
+      if (left <= 0.001) break;
+      if (!device_.WaitForInput(left)) continue;  // the time came, or a signal: looked at next
+      const double now = MonotonicSeconds();
+      TakeReplies(device_.ReadAvailable(), now);
+      link_.Push(now);
+    }
+    pacer_.SleepUntil(emulatedSeconds);
+  }
 
   void TakeInput(Machine& machine) override {
     const SignalEvents events = signals_->Take();
     if (events.hungUp) throw HungUp{};
     if (events.stopRequested) Suspend(machine);
     if (events.continued) Resume(machine);
-    if (events.breaks > 0) machine.PressCtrlBreak();
+    if (events.breaks > 0) {
+      machine.PressCtrlBreak();
+      EndSoon();
+    }
     if (events.resized) {
-      const auto size = device_.size();
-      screen_->Invalidate(size.columns, size.rows);
+      size_ = device_.size();
+      screen_->Invalidate(size_.columns, size_.rows);
     }
 
     const std::string input = device_.ReadAvailable();
     const double now = MonotonicSeconds();
-    decoder_.Feed(input, now, typedAhead_);
+    TakeReplies(input, now);
+    decoder_.Feed(typed_, now, typedAhead_);
+    typed_.clear();
     decoder_.Expire(now, typedAhead_);
     // A burst fills the 15-key buffer; the BIOS drops the rest.
     for (const std::uint16_t key : typedAhead_) machine.TypeKey(key);
     typedAhead_.clear();
+    link_.Push(now);
   }
 
-  void Show(const DisplaySnapshot& screen, Machine&) override {
+  // Replies out of what the terminal sent, the rest kept for the key decoder.
+  void TakeReplies(std::string_view input, double now) {
+    typed_ += replies_.Take(input, now);
+    link_.Answered(replies_.TakeAttributesReplies(), now);
+    if (const auto version = replies_.TakeVersion(); version && asked_) IdentifiedLate(*version);
+  }
+
+  // The version reply missed the start-up wait: from the next frame on, the terminal is drawn as
+  // it would have been had the reply come in time.
+  void IdentifiedLate(const std::string& version) {
+    version_ = version;
+    SwitchTo(ChooseDrawingMode(options_.colours, environment_, version));
+  }
+
+  // Auto, by what the link carries: where it was measured not to carry 24-bit frames as fast as
+  // the screen changes, and the terminal takes palette changes, palette mode.
+  void WeighTheLink(const DisplaySnapshot& screen, Machine& machine) {
+    demand_.Refreshed(machine.seconds(), !(screen == lastScreen_));
+    lastScreen_ = screen;
+    const double carried = link_.bytesPerSecond();
+    if (options_.colours != ColourMode::Auto ||
+        screen_->writer().mode() != DrawingMode::TrueColour || carried == 0 ||
+        demand_.BytesPerSecond() <= carried || !TakesPaletteChanges(environment_, version_)) {
+      return;
+    }
+    SwitchTo(DrawingMode::Palette);
+  }
+
+  void SwitchTo(DrawingMode mode) {
+    if (mode == screen_->writer().mode()) return;
+    carried_ += screen_->writer().PaletteReset();
+    screen_ = std::make_unique<ScreenUpdater>(mode, size_.columns, size_.rows);
+    signals_->SetFarewell(EmergencyFarewell(mode));
+  }
+
+  // The first frame goes at once, whatever the terminal has answered so far.
+  void SwitchedOn(const DisplaySnapshot& screen, Machine&) override {
     frame_.clear();
-    if (screen_->Refresh(screen, frame_)) device_.Write(frame_);
+    if (screen_->Refresh(screen, frame_)) link_.Send(frame_, MonotonicSeconds(), false);
+  }
+
+  // While the terminal is still busy with the last frame, this one is not drawn: the next frame
+  // drawn shows the screen as it is by then.
+  void Show(const DisplaySnapshot& screen, Machine& machine) override {
+    const double now = MonotonicSeconds();
+    cropped_ = cropped_ || ShowsSomethingBeyond(screen, size_.columns, size_.rows);
+    WeighTheLink(screen, machine);
+    if (!link_.Ready(now)) return;
+    frame_ = std::exchange(carried_, {});
+    if (screen_->Refresh(screen, frame_) || !frame_.empty()) {
+      link_.Send(frame_, now);
+      demand_.Drawn(frame_.size());
+    }
+  }
+
+  // A signal that ends the run came: the player is gone soon after, whatever the terminal takes.
+  void EndSoon() { endBy_ = std::min(endBy_, MonotonicSeconds() + SignalEndSeconds); }
+
+  // Writes what waits for the terminal and reads its replies until the last has come, or
+  // `deadline` or a signal's end has. What is typed meanwhile is lost with them.
+  void Drain(double deadline) {
+    while (!link_.Idle() || link_.AwaitingLastReply()) {
+      const SignalEvents events = signals_->Take();
+      if (events.breaks > 0 || events.hungUp) EndSoon();
+      hungUpAtEnd_ = hungUpAtEnd_ || events.hungUp;
+      const double left = std::min(deadline, endBy_) - MonotonicSeconds();
+      if (left <= 0) return;
+      // Woken by replies; writes, which the link's speed may hold back, go on at this pace.
+      device_.WaitForInput(std::min(left, 0.02));
+      link_.Push(MonotonicSeconds());
+      link_.Read(device_.ReadAvailable());
+    }
+  }
+
+  // Sends `bytes` as the run's last, after dropping what is still far from the screen.
+  void SendLast(std::string& bytes, bool dropWhatIsBehind,
+                double deadline = TerminalDevice::Forever) {
+    if (dropWhatIsBehind) {
+      link_.Abandon();
+      bytes.insert(0, CutOff);
+    }
+    link_.SendLast(bytes, MonotonicSeconds());
+    Drain(deadline);
   }
 
   // SIGTSTP: the terminal goes back to the shell until SIGCONT.
   void Suspend(Machine& machine) {
-    device_.Write(EmergencyFarewell(screen_->writer().mode()));
+    std::string farewell = EmergencyFarewell(screen_->writer().mode());
+    SendLast(farewell, link_.Behind(MonotonicSeconds(), LastFrameCatchUpSeconds),
+             MonotonicSeconds() + SignalEndSeconds);
     device_.RestoreModes();
     raise(SIGSTOP);
     Resume(machine);
@@ -131,13 +275,19 @@ class TerminalPlayer : public FrontEnd {
 
   void Resume(Machine& machine) {
     device_.EnterRawMode();
-    const auto size = device_.size();
-    screen_->Invalidate(size.columns, size.rows);
+    size_ = device_.size();
+    screen_->Invalidate(size_.columns, size_.rows);
     pacer_.Restart(machine.seconds());
   }
 
   void Ended(const DisplaySnapshot& screen, Machine& machine) override {
     frame_.clear();
+    const bool behind = link_.Behind(MonotonicSeconds(), LastFrameCatchUpSeconds);
+    if (behind) {
+      // What the terminal shows is no longer known: the last frame draws all of it.
+      const auto size = device_.size();
+      screen_->Invalidate(size.columns, size.rows);
+    }
     screen_->Finish(screen, frame_);
     // Colours back to the terminal's own for whatever comes next, at the emulated cursor.
     frame_ += "\x1b[0m\x1b[";
@@ -145,14 +295,20 @@ class TerminalPlayer : public FrontEnd {
     frame_.push_back(';');
     AppendNumber(frame_, static_cast<unsigned>(machine.cursorColumn() + 1));
     frame_ += "H\x1b[?25h";
-    device_.Write(frame_);
+    SendLast(frame_, behind, MonotonicSeconds() + LastReplySeconds);
   }
 
   // Gives the terminal back as it was found, as far as it is still there to take it.
   void GiveTerminalBack() {
     try {
-      device_.Write(
-          EmergencyFarewell(screen_ ? screen_->writer().mode() : DrawingMode::TrueColour));
+      std::string farewell =
+          EmergencyFarewell(screen_ ? screen_->writer().mode() : DrawingMode::TrueColour);
+      endBy_ = std::min(endBy_, MonotonicSeconds() + SignalEndSeconds);
+      if (signals_) {
+        SendLast(farewell, link_.Behind(MonotonicSeconds(), LastFrameCatchUpSeconds), endBy_);
+      } else {
+        device_.Write(farewell, endBy_);
+      }
     } catch (const TerminalGone&) {
     }
     device_.RestoreModes();
@@ -170,10 +326,23 @@ class TerminalPlayer : public FrontEnd {
   IntroRun run_;
   std::unique_ptr<ScreenUpdater> screen_;
   std::unique_ptr<SignalWatch> signals_;
+  FrameLink link_;
+  ReplyReader replies_;
   KeyDecoder decoder_;
   std::vector<std::uint16_t> typedAhead_;
+  std::string typed_;    // read while waiting for a refresh, for the key decoder
+  std::string carried_;  // for the next frame: the palette given back after a change of mode
+  TerminalEnvironment environment_;
+  std::string version_;  // the terminal's version reply
+  LinkDemand demand_;
+  DisplaySnapshot lastScreen_;
   Pacer pacer_;
   std::string frame_;
+  double endBy_ = TerminalDevice::Forever;
+  bool hungUpAtEnd_ = false;
+  bool asked_ = false;  // what the terminal is
+  TerminalDevice::Size size_;
+  bool cropped_ = false;
 };
 
 }  // namespace
@@ -196,8 +365,22 @@ int PlayInTerminal(const Options& options) {
     std::fputs("dosintro: this terminal (TERM=dumb or unset) cannot draw the intro\n", stderr);
     return 1;
   }
+  if (const auto charset = UndrawableCharset()) {
+    std::fprintf(stderr,
+                 "dosintro: the locale's character set is %s; the intro is drawn in UTF-8 (try "
+                 "LC_ALL=C.UTF-8)\n",
+                 charset->c_str());
+    return 1;
+  }
   TerminalPlayer player(*device, options);
-  return player.Play();
+  const int status = player.Play();
+  if (player.cropped()) {
+    std::fputs(
+        "dosintro: the terminal was made smaller than the screen during the run; part of it "
+        "was not shown\n",
+        stderr);
+  }
+  return status;
 }
 
 }  // namespace player
