@@ -1,5 +1,5 @@
 // Which drawing mode suits the terminal: asked for on the command line, or worked out from what the
-// terminal says it is (its version reply) and what the environment says.
+// terminal says it is (its replies) and what the environment says.
 #pragma once
 
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "player/options.h"
 #include "player/terminal/colour_codes.h"
+#include "player/terminal/version_query.h"
 
 namespace player::terminal {
 
@@ -19,7 +20,8 @@ struct TerminalEnvironment {
   bool kitty = false;         // KITTY_WINDOW_ID set
   bool konsole = false;       // KONSOLE_VERSION set
   bool alacritty = false;     // ALACRITTY_WINDOW_ID set
-  bool multiplexer = false;   // TMUX or STY set
+  bool insideTmux = false;    // TMUX set
+  bool insideScreen = false;  // STY set
 
   static TerminalEnvironment FromProcess();
 };
@@ -27,9 +29,9 @@ struct TerminalEnvironment {
 // Whether the environment alone settles the mode, so no question need be asked of the terminal.
 bool EnvironmentDecides(const TerminalEnvironment& environment);
 
-// `versionReply` is the terminal's answer to XTVERSION ("XTerm(390)", "kitty(0.35.2)"), empty if
-// it gave none.
+// `replies` are what the terminal answered (its version "XTerm(390)", "tmux 3.3a"), empty if it
+// was not asked or gave none.
 DrawingMode ChooseDrawingMode(ColourMode requested, const TerminalEnvironment& environment,
-                              std::string_view versionReply);
+                              const TerminalReplies& replies);
 
 }  // namespace player::terminal

@@ -39,6 +39,11 @@ void FrameWriter::Invalidate() {
   background_.reset();
 }
 
+void FrameWriter::SwitchMode(DrawingMode mode) {
+  mode_ = mode;
+  Invalidate();
+}
+
 FrameWriter::DrawnCell FrameWriter::Resolve(const Codes& codes, const ShownCell& cell) const {
   DrawnCell drawn{cell.character, codes[cell.foreground], codes[cell.background]};
   // A colour that no pixel of the glyph shows is given the other one, so that changing it does
@@ -154,7 +159,8 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
   }
   exactForegrounds_ = exactForegrounds_ || screen.cursorVisible;
 
-  std::string palette;
+  std::string palette = std::move(restoreFirst_);
+  restoreFirst_.clear();
   if (mode_ == DrawingMode::Palette) {
     for (int k = 0; k < 16; ++k) {
       if (palette_[k] == colours[k]) continue;
@@ -214,22 +220,22 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
 void FrameWriter::Finish(const DisplaySnapshot& screen, std::string& out) {
   exactForegrounds_ = true;
   if (mode_ == DrawingMode::Palette) {
-    mode_ = DrawingMode::TrueColour;
+    // The palette first, then the picture over it: a terminal that shows a 24-bit colour equal to
+    // a palette entry as that entry would have a later reset change the picture left behind.
+    restoreFirst_ = PaletteRestore();
+    redefined_.reset();
+    palette_.fill(std::nullopt);
+    mode_ = lastFrameMode_;
     cellsKnown_ = false;  // every cell again, over what is there: no clearing
     clearPending_ = false;
   }
   Draw(screen, out);
-  const std::string reset = PaletteReset();
-  out += reset;
-  statistics_.bytes += reset.size();
-  redefined_.reset();
-  palette_.fill(std::nullopt);
 }
 
-std::string FrameWriter::PaletteReset() const {
+std::string FrameWriter::PaletteRestore() const {
   std::string out;
   for (int k = 0; k < 16; ++k) {
-    if (redefined_.test(k)) AppendPaletteReset(out, k);
+    if (redefined_.test(k)) AppendPaletteRestore(out, k, own_);
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,10 @@ struct HungUp {};
 
 // Puts the terminal back as the player found it, short of what only a normal end can do: for a
 // crash or a stop, where the emulated cursor is no longer known.
-std::string EmergencyFarewell(DrawingMode mode) {
+std::string EmergencyFarewell(DrawingMode mode, const TerminalPalette& own = {}) {
   // CAN ends any sequence cut off mid-way.
   std::string farewell = "\x18\x1b[?2026l\x1b[0m";
-  if (mode == DrawingMode::Palette) farewell += PaletteResetAll();
+  if (mode == DrawingMode::Palette) farewell += PaletteRestoreAll(own);
   farewell += "\x1b[?25h\x1b[";
   AppendNumber(farewell, NeededRows);
   farewell += "H\r\n";
@@ -57,10 +58,12 @@ class TerminalPlayer {
       signals_ = std::make_unique<SignalWatch>(device_.fd(), device_.savedModes(),
                                                EmergencyFarewell(DrawingMode::TrueColour));
       device_.EnterRawMode();
-      const DrawingMode mode = ChooseMode();
-      signals_->SetFarewell(EmergencyFarewell(mode));
+      const DrawingMode chosen = ChooseMode();
+      const DrawingMode mode = awaitingPalette_ ? DrawingMode::TrueColour : chosen;
+      signals_->SetFarewell(EmergencyFarewell(mode, ownPalette_));
       const auto size = device_.size();
       screen_ = std::make_unique<ScreenUpdater>(mode, size.columns, size.rows);
+      SetUpPaletteGivingBack();
       run_.machine().SetRefreshObserver([this](Machine& machine) { OnRefresh(machine); });
       pacer_.Restart();
       // The monitor shows the machine as it is switched on, before the first refresh.
@@ -81,15 +84,52 @@ class TerminalPlayer {
   }
 
  private:
+  // Where the terminal's answer decides, it is waited for, and the palette asked for with it.
+  // Elsewhere palette mode waits for the palette's answers during the run, drawing in 24-bit colour
+  // meanwhile: one terminal answers with the colours it has when it gets round to it, after
+  // changes sent behind the question.
   DrawingMode ChooseMode() {
     const auto environment = TerminalEnvironment::FromProcess();
-    std::string version;
     if (options_.colours == ColourMode::Auto && !EnvironmentDecides(environment)) {
-      VersionReplies replies = AskTerminalVersion(device_, VersionTimeoutSeconds);
-      version = replies.version;
+      const TerminalReplies replies =
+          AskTerminal(device_, {.version = true, .palette = true}, VersionTimeoutSeconds);
+      ownPalette_ = replies.palette;
+      keepsDirectColour_ = replies.keepsDirectColour;
       decoder_.Feed(replies.typed, MonotonicSeconds(), typedAhead_);
+      return ChooseDrawingMode(options_.colours, environment, replies);
     }
-    return ChooseDrawingMode(options_.colours, environment, version);
+    const DrawingMode mode = ChooseDrawingMode(options_.colours, environment, {});
+    if (mode == DrawingMode::Palette) {
+      device_.Write(QuestionsText({.palette = true}));
+      awaitingPalette_ = true;
+      paletteDeadline_ = MonotonicSeconds() + VersionTimeoutSeconds;
+    }
+    return mode;
+  }
+
+  // The palette's answers out of what the terminal sent; palette mode from the attributes reply
+  // behind them on, or once the wait is over.
+  std::string TakePaletteReplies(std::string input) {
+    if (!awaitingPalette_) return input;
+    TerminalReplies replies = ParseTerminalReplies(input);
+    for (std::size_t k = 0; k < ownPalette_.size(); ++k) {
+      if (!replies.palette[k].empty()) ownPalette_[k] = replies.palette[k];
+    }
+    if (replies.keepsDirectColour) keepsDirectColour_ = replies.keepsDirectColour;
+    if (replies.attributesSeen || MonotonicSeconds() >= paletteDeadline_) {
+      awaitingPalette_ = false;
+      SetUpPaletteGivingBack();
+      screen_->SwitchMode(DrawingMode::Palette);
+      signals_->SetFarewell(EmergencyFarewell(DrawingMode::Palette, ownPalette_));
+    }
+    return std::move(replies.typed);
+  }
+
+  void SetUpPaletteGivingBack() {
+    FrameWriter& writer = screen_->writer();
+    writer.SetOwnPalette(ownPalette_);
+    writer.SetLastFrameMode(keepsDirectColour_ == false ? DrawingMode::Colours256
+                                                        : DrawingMode::TrueColour);
   }
 
   void OnRefresh(Machine& machine) {
@@ -104,7 +144,7 @@ class TerminalPlayer {
       screen_->Invalidate(size.columns, size.rows);
     }
 
-    const std::string input = device_.ReadAvailable();
+    const std::string input = TakePaletteReplies(device_.ReadAvailable());
     const double now = MonotonicSeconds();
     decoder_.Feed(input, now, typedAhead_);
     decoder_.Expire(now, typedAhead_);
@@ -118,7 +158,7 @@ class TerminalPlayer {
 
   // SIGTSTP: the terminal goes back to the shell until SIGCONT.
   void Suspend(Machine& machine) {
-    device_.Write(EmergencyFarewell(screen_->writer().mode()));
+    device_.Write(EmergencyFarewell(screen_->writer().mode(), ownPalette_));
     device_.RestoreModes();
     raise(SIGSTOP);
     Resume(machine);
@@ -150,8 +190,8 @@ class TerminalPlayer {
   // Gives the terminal back as it was found, as far as it is still there to take it.
   void GiveTerminalBack() {
     try {
-      device_.Write(
-          EmergencyFarewell(screen_ ? screen_->writer().mode() : DrawingMode::TrueColour));
+      device_.Write(EmergencyFarewell(screen_ ? screen_->writer().mode() : DrawingMode::TrueColour,
+                                      ownPalette_));
     } catch (const TerminalGone&) {
     }
     device_.RestoreModes();
@@ -171,6 +211,10 @@ class TerminalPlayer {
   std::unique_ptr<SignalWatch> signals_;
   KeyDecoder decoder_;
   std::vector<std::uint16_t> typedAhead_;
+  TerminalPalette ownPalette_;  // the colours the terminal said its entries had
+  std::optional<bool> keepsDirectColour_;
+  bool awaitingPalette_ = false;
+  double paletteDeadline_ = 0;
   Pacer pacer_;
   std::string frame_;
 };

@@ -19,11 +19,13 @@ class PtyRun:
     """One run of `argv` with a pseudo-terminal of `columns` x `rows` as its controlling terminal.
 
     Everything the program sends is kept in `output` and fed to a pyte screen; the primary device
-    attributes request is answered as a VT220 would, and XTVERSION with `version` when given.
+    attributes request is answered as a VT220 would, XTVERSION with `version` and the palette
+    questions (OSC 4;N;?) with `palette` (16 colours as "rgb:..."), the colours' setting asked back
+    (DECRQSS of SGR) with `setting`, when given.
     """
 
     def __init__(self, argv, columns=80, rows=25, env=None, stdout=None, version=None,
-                 answer_queries=True, preexec=None):
+                 palette=None, setting=None, answer_queries=True, preexec=None):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         self.slave_name = os.ttyname(self.slave)
@@ -31,6 +33,9 @@ class PtyRun:
         self.stream = pyte.ByteStream(self.screen)
         self.output = bytearray()
         self.version = version
+        self.palette = palette
+        self.setting = setting
+        self.palette_answered_at = None  # how much output had come when the palette was answered
         self.answer_queries = answer_queries
         self.modes_before = self.stty()
         environment = dict(os.environ if env is None else env)
@@ -58,8 +63,15 @@ class PtyRun:
     def _answer(self, data):
         if not self.answer_queries:
             return
+        if self.palette is not None:
+            for index in re.findall(rb"\x1b\]4;(\d+);\?\x07", data):
+                if self.palette_answered_at is None:
+                    self.palette_answered_at = len(self.output)
+                os.write(self.master, b"\x1b]4;%s;%s\x07" % (index, self.palette[int(index)].encode()))
         if b"\x1b[>0q" in data and self.version is not None:
             os.write(self.master, b"\x1bP>|" + self.version.encode() + b"\x1b\\")
+        if b"\x1bP$qm" in data and self.setting is not None:
+            os.write(self.master, b"\x1bP1$r" + self.setting.encode() + b"m\x1b\\")
         if b"\x1b[c" in data:
             os.write(self.master, b"\x1b[?62;22c")
 

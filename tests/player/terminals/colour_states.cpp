@@ -4,7 +4,9 @@
 // the cells of the title picture and of the closing screen, and where the cursor ends. The
 // terminal matrix holds screenshots of real terminals to it.
 //
-//   colour_states SPEED ESC_AFTER_SECONDS truecolor|256|palette
+//   colour_states SPEED ESC_AFTER_SECONDS truecolor|256|palette [LAST_FRAME_MODE]
+//
+// The last frame is drawn in 24-bit colour in palette mode, unless LAST_FRAME_MODE says 256.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,8 +41,9 @@ void PrintCells(const DisplaySnapshot& screen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fputs("usage: colour_states SPEED ESC_AFTER_SECONDS truecolor|256|palette\n", stderr);
+  if (argc != 4 && argc != 5) {
+    std::fputs("usage: colour_states SPEED ESC_AFTER_SECONDS truecolor|256|palette [256]\n",
+               stderr);
     return 2;
   }
   const double speed = std::atof(argv[1]);
@@ -48,6 +51,8 @@ int main(int argc, char** argv) {
   const DrawingMode mode = std::strcmp(argv[3], "256") == 0       ? DrawingMode::Colours256
                            : std::strcmp(argv[3], "palette") == 0 ? DrawingMode::Palette
                                                                   : DrawingMode::TrueColour;
+  const bool last256 =
+      mode == DrawingMode::Colours256 || (argc == 5 && std::strcmp(argv[4], "256") == 0);
   // Set up as the player sets up its run.
   IntroRun run({.speed = speed, .escAfterSeconds = escAfter, .echoStandardOutput = false});
   pc::emulated::Machine& machine = run.machine();
@@ -81,9 +86,8 @@ int main(int argc, char** argv) {
   std::printf(",\n\"cursor\": [%d, %d, %d],\n\"closing_colours\": [", end.cursorVisible ? 1 : 0,
               end.cursorRow, end.cursorColumn);
   for (int k = 0; k < 16; ++k) {
-    // The last frame is drawn in 24-bit colour whatever the mode, but for 256 colours.
     const Rgb8 c =
-        Shown(mode == DrawingMode::Colours256 ? mode : DrawingMode::TrueColour, end.colours[k]);
+        Shown(last256 ? DrawingMode::Colours256 : DrawingMode::TrueColour, end.colours[k]);
     std::printf("%s[%u,%u,%u]", k == 0 ? "" : ",", c.red, c.green, c.blue);
   }
   std::printf("]}\n");

@@ -2,7 +2,7 @@
 drawing mode, checked on screenshots.
 
     matrix_case.py TERMINAL MODE
-    matrix_case.py --list      # every case: terminal, mode, then the programs it needs
+    matrix_case.py --list      # every case: terminal, mode, processors, the programs it needs
 
 INTRO and COLOUR_STATES name the player and the helper that works out on the emulated PC alone
 the colours of every frame. Prints one line per check; the first failure ends the case with
@@ -51,8 +51,25 @@ def check(condition, what):
         raise CaseFailed(what)
 
 
-def colour_states(mode, speed, esc_after):
-    out = subprocess.run([COLOUR_STATES, str(speed), str(esc_after), mode], capture_output=True,
+# write(2) by machine, as /proc/PID/syscall names it.
+WRITE_CALL = {"x86_64": "1", "aarch64": "64", "i686": "4", "armv7l": "4"}[os.uname().machine]
+
+
+def stopped_in_a_write(pid):
+    """Whether `pid`, sent SIGSTOP, has stopped, and did so in a write()."""
+    for attempt in range(200):
+        with open("/proc/%d/stat" % pid) as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+        if state == "T":
+            with open("/proc/%d/syscall" % pid) as f:
+                return f.read().split()[0] == WRITE_CALL
+        time.sleep(0.001)
+    raise CaseFailed("the player did not stop")
+
+
+def colour_states(mode, speed, esc_after, last_frame=None):
+    out = subprocess.run([COLOUR_STATES, str(speed), str(esc_after), mode] +
+                         ([last_frame] if last_frame else []), capture_output=True,
                          text=True, check=True, timeout=60).stdout
     states = json.loads(out)
     for frame in states["frames"]:
@@ -81,17 +98,33 @@ class Case:
         self.session = session
         self.mode = mode
         self.expected_mode = expected_mode
-        self.states = colour_states(expected_mode, SPEED, ESC_AFTER)
+        # The mode of the last frame, which stays on the screen.
+        self.last_mode = expected_mode
+        if expected_mode == "palette" and session.terminal.last_frame:
+            self.last_mode = session.terminal.last_frame
+        self.states = self.colour_states(SPEED, ESC_AFTER)
         picture = self.states["picture"]
         self.blue = first_cell(picture, FULL_BLOCK, 1)
         self.grey = first_cell(picture, FULL_BLOCK, 8)
+
+    def colour_states(self, speed, esc_after):
+        return colour_states(self.expected_mode, speed, esc_after, self.last_mode)
 
     def say(self, text):
         print("%s %s: %s" % (self.session.terminal.name, self.mode, text), flush=True)
 
     def held(self, pid):
-        """A screenshot of the moment: the player stopped, the terminal done drawing."""
-        os.kill(pid, signal.SIGSTOP)
+        """A screenshot of the moment: the player stopped between two frames, the terminal done
+        drawing. Stopped in the middle of a frame's write, as a busy machine has it now and then,
+        the terminal would show the part it got, and the rest of the cells as the frame before."""
+        for attempt in range(100):
+            os.kill(pid, signal.SIGSTOP)
+            if not stopped_in_a_write(pid):
+                break
+            os.kill(pid, signal.SIGCONT)
+            time.sleep(0.003)
+        else:
+            raise CaseFailed("the player was stopped in a write 100 times over")
         try:
             return self.session.settled_screenshot()
         finally:
@@ -158,7 +191,7 @@ class Case:
         self.session.ask("clear")
         reply = self.session.ask("run", INTRO, "--colors", self.mode, "--esc-after", "1")
         check(reply.startswith("pid "), "the player did not start: " + reply)
-        self.check_the_end(colour_states(self.expected_mode, 1, 1))
+        self.check_the_end(self.colour_states(1, 1))
 
     def check_the_end(self, states):
         reply = self.session.reply(30)
@@ -240,15 +273,23 @@ class Case:
         pid = int(reply.split()[1])
         time.sleep(1.0)
         shot = self.held(pid)
-        check(uniform(s.cell(shot, 0, 0)) and uniform(s.cell(shot, 0, 1)),
+        check(uniform(s.interior(shot, 0, 0)) and uniform(s.interior(shot, 0, 1)),
               "the top-left cells are not blank in the glow")
         os.kill(pid, signal.SIGINT)
         reply = s.reply(30)
         check(reply == "exit 255 same", "after SIGINT '%s', not 'exit 255 same'" % reply)
         shot = s.settled_screenshot()
-        check(not uniform(s.cell(shot, 0, 0)) and not uniform(s.cell(shot, 0, 1)),
+        check(not uniform(s.interior(shot, 0, 0)) and not uniform(s.interior(shot, 0, 1)),
               "no ^C at the top left")
         self.say("SIGINT in the glow: status 255, stty -g as before, ^C at the top left")
+        # The picture left is the glow's as the last frame drew it, not changed by the palette
+        # given back after it.
+        colours = self.logo_colours(shot)
+        glow = colour_states(self.last_mode, 1, 60)["frames"]
+        check(any(f["t"] > FADE_IN_END * SPEED and (f["colours"][1], f["colours"][8]) == colours
+                  for f in glow),
+              "after SIGINT: blue and grey blocks %s, %s are no glow frame's" % colours)
+        self.say("after SIGINT the picture in a glow frame's colours %s, %s" % colours)
         self.check_cursor((1, 0), shot)
         self.check_cursor_over_blanks(self.states["picture"], range(18, 25))
 
@@ -257,7 +298,7 @@ def main():
     if sys.argv[1:] == ["--list"]:
         for terminal in TERMINALS.values():
             for mode in terminal.modes:
-                print(terminal.name, mode, *terminal.programs, *TOOLS)
+                print(terminal.name, mode, terminal.processors, *terminal.programs, *TOOLS)
         return 0
     name, mode = sys.argv[1], sys.argv[2]
     terminal = TERMINALS[name]
