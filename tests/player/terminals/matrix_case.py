@@ -217,6 +217,12 @@ class Case:
             check(all(distance(p, background) <= distance(want, background) + TEXT_TOLERANCE
                       for p in pixels), "closing row %d: a pixel in another colour" % row)
         self.say("closing text in %s" % (want,))
+        # Blanks show their background exactly: no glyph, no antialiasing.
+        blanks = [(r, c) for r in range(5, 25) for c in range(0, 80, 16)
+                  if closing[r * 80 + c][0] == SPACE]
+        shown = {self.session.centre(shot, r, c) for r, c in blanks}
+        check(shown == {background}, "the closing screen's blanks in %s, not %s" % (
+            sorted(shown), background))
 
     def check_cursor(self, where, shot):
         """The terminal's cursor shows: its cell differs from the same blank beside it, in one of

@@ -132,7 +132,8 @@ TERMINALS = {t.name: t for t in [
     Terminal("screen", ["xterm", "screen"], _screen_in_xterm, ("auto", "256"), "256"),
     Terminal("screen-xterm", ["xterm", "screen"], _screen_in_8_colour_xterm, ("auto", "256"),
              "256"),
-    Terminal("urxvt", ["urxvt"], _urxvt, ALL_MODES, "palette"),
+    # urxvt draws 24-bit colours from a store of its own: the closing screen's black as #000010.
+    Terminal("urxvt", ["urxvt"], _urxvt, ("auto", "palette", "256"), "palette"),
     # mlterm keeps 24-bit colours in a table of its own, and draws some of the glow's as others:
     # it says so, and palette mode draws its last frame in 256 colours.
     Terminal("mlterm", ["mlterm"], _mlterm, ("auto", "palette", "256"), "palette",
