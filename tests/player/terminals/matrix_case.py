@@ -103,6 +103,7 @@ class Case:
         if expected_mode == "palette" and session.terminal.last_frame:
             self.last_mode = session.terminal.last_frame
         self.states = self.colour_states(SPEED, ESC_AFTER)
+        self.held_for = 0.0  # how long the player has been held, in seconds
         picture = self.states["picture"]
         self.blue = first_cell(picture, FULL_BLOCK, 1)
         self.grey = first_cell(picture, FULL_BLOCK, 8)
@@ -125,10 +126,13 @@ class Case:
             time.sleep(0.003)
         else:
             raise CaseFailed("the player was stopped in a write 100 times over")
+        stopped = time.monotonic()
         try:
             return self.session.settled_screenshot()
         finally:
             os.kill(pid, signal.SIGCONT)
+            # The player's clock takes up where it stopped: later moments of the run come later.
+            self.held_for += time.monotonic() - stopped
 
     @staticmethod
     def mode_by_bytes(pid, seconds):
@@ -161,8 +165,14 @@ class Case:
         check(reply.startswith("pid "), "the player did not start: " + reply)
         pid = int(reply.split()[1])
         started = time.monotonic()
+        self.held_for = 0.0
 
-        time.sleep(max(0.0, started + 0.3 - time.monotonic()))
+        def until(seconds):
+            """Until `seconds` of the run on the player's clock, which stands while it is held:
+            held longer on a busy machine, the glow would otherwise be held in the fade-in."""
+            time.sleep(max(0.0, started + self.held_for + seconds - time.monotonic()))
+
+        until(0.3)
         colours = self.logo_colours(self.held(pid))
         last_fade = [f for f in self.states["frames"] if f["t"] < FADE_IN_END][-1]
         matching = [f for f in self.frames_matching(colours, 0, FADE_IN_END)
@@ -172,14 +182,14 @@ class Case:
         self.say("fade-in: blue and grey blocks %s, %s as at %.3f s" % (colours + (
             matching[0]["t"],)))
 
-        time.sleep(max(0.0, started + 1.2 - time.monotonic()))
+        until(1.2)
         colours = self.logo_colours(self.held(pid))
         matching = self.frames_matching(colours, FADE_IN_END, ESC_AFTER + 0.05)
         check(matching, "glow: blue and grey blocks %s, %s are no glow frame's" % colours)
         self.say("glow: blue and grey blocks %s, %s as at %.3f s" % (colours + (
             matching[0]["t"],)))
 
-        time.sleep(max(0.0, started + 1.4 - time.monotonic()))
+        until(1.4)
         drawn = self.mode_by_bytes(pid, 0.5)
         check(drawn == self.expected_mode, "drawn in %s, not %s" % (drawn, self.expected_mode))
         self.say("drawn in %s mode" % drawn)

@@ -141,7 +141,9 @@ class TerminalSession:
         raise AssertionError("the screen did not settle in %d s" % timeout)
 
     def calibrate(self, timeout=15):
-        """Finds the cells from the two marks; returns the first settled screenshot with them."""
+        """Finds the cells from the two marks; returns the first settled screenshot with them.
+        A window that is sized after it starts (foot in cage) may lose the marks to the resize:
+        they are drawn again until they line up."""
         self.ask("calibrate")
         deadline = time.monotonic() + timeout
         while True:
@@ -149,21 +151,22 @@ class TerminalSession:
             top_left = shot.find(colour_256(MARK_TOP_LEFT))
             bottom_right = shot.find(colour_256(MARK_BOTTOM_RIGHT))
             if top_left and bottom_right:
-                break
-            if time.monotonic() > deadline:
+                x, y = top_left
+                width = height = 0
+                while shot.at(x + width, y) == colour_256(MARK_TOP_LEFT):
+                    width += 1
+                while shot.at(x, y + height) == colour_256(MARK_TOP_LEFT):
+                    height += 1
+                if (bottom_right[0] - x) == 79 * width and (bottom_right[1] - y) == 24 * height:
+                    self.geometry = (x, y, width, height)
+                    return shot
+                if time.monotonic() > deadline:
+                    raise AssertionError("cells of %dx%d from %d,%d do not reach the mark at %s"
+                                         % (width, height, x, y, bottom_right))
+                self.ask("calibrate")
+            elif time.monotonic() > deadline:
                 raise AssertionError("the calibration marks are not on the screen")
             time.sleep(0.2)
-        x, y = top_left
-        width = height = 0
-        while shot.at(x + width, y) == colour_256(MARK_TOP_LEFT):
-            width += 1
-        while shot.at(x, y + height) == colour_256(MARK_TOP_LEFT):
-            height += 1
-        if (bottom_right[0] - x) != 79 * width or (bottom_right[1] - y) != 24 * height:
-            raise AssertionError("cells of %dx%d from %d,%d do not reach the mark at %s" %
-                                 (width, height, x, y, bottom_right))
-        self.geometry = (x, y, width, height)
-        return shot
 
     def cell(self, shot, row, column):
         """The pixels of one cell, row by row."""
