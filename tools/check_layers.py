@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
-"""Checks the include rule of the three layers on a source tree.
+"""Checks the include rule of the three layers on a source tree and on its tests.
 
-Usage: tools/check_layers.py [SRC]     SRC is the folder holding program/, pc/ and player/ (src/)
+Usage: tools/check_layers.py [SRC [TESTS]]
+  With no folder named, checks the repository's src/ and tests/. SRC holds program/, pc/ and
+  player/; TESTS, when named, holds their tests.
 
 Code under program/, and pc/pc.h that it includes, may include only program/ headers, pc/pc.h and
-the standard headers that need no run-time library; code under pc/ may include nothing of player/.
-Each include that breaks the rule is printed as FILE:LINE: ..., and the status is 1; 0 when none
-does.
+the standard headers that need no run-time library; code under pc/ may include nothing of program/
+or player/; code under player/ may include of program/ only its entry and its reloadable state.
+Tests keep the same layers: tests/program/, tests/pc/ and tests/player/ each include their own
+layer, what that layer may include and their own layer's tests; what a folder of tests needs
+beyond that it declares in TEST_NEEDS below, and a declaration nothing in its folder uses is a
+fault too. Each include that breaks the rule is printed as FILE:LINE: ..., and the status is 1;
+0 when none does.
 """
 import pathlib
 import posixpath
@@ -15,6 +21,8 @@ import sys
 
 LAYERS = ("program", "pc", "player")
 INTERFACE = "pc/pc.h"
+# What the players may know of the program: the entry they start and the state they put back.
+PROGRAM_FOR_PLAYERS = {"program/intro/intro.h", "program/intro/reloadable_state.h"}
 # The freestanding headers that the real-mode build can use: no heap, exceptions, RTTI or library
 # behind them. <new>, <typeinfo>, <exception>, <coroutine>, <atomic> and <cstdlib> are
 # freestanding too, but each needs one of those.
@@ -22,6 +30,35 @@ FREESTANDING = {
     "cstddef", "cstdint", "climits", "cfloat", "cstdarg", "limits", "version", "type_traits",
     "concepts", "compare", "bit", "initializer_list", "source_location",
     "stddef.h", "stdint.h", "limits.h", "float.h", "stdarg.h", "stdbool.h", "iso646.h",
+}
+# What the tests of each layer may include: the layer itself, what it may include, and the tests
+# of the same layer (paths under tests/ are written tests/...; a path ending in / is a folder).
+TEST_LAYERS = {
+    # The program's tests run it on the emulated PC.
+    "program": ("program/", "pc/", "tests/program/"),
+    "pc": ("pc/", "tests/pc/"),
+    "player": ("player/", "pc/", *sorted(PROGRAM_FOR_PLAYERS), "tests/player/"),
+}
+# What a folder of tests (its own files, not those below it) needs beyond its layer's rule, and why.
+TEST_NEEDS = {
+    # The fuzzers feed the players' parsers and writers and check them with the players' models.
+    "fuzz": ("player/", "tests/player/"),
+    # The scenarios load and run the whole program as the player does.
+    "program": ("player/intro_program.h",),
+    # INTRO.COM's runs on other machines are held against the program's run on the emulated PC,
+    # from the program's scenarios.
+    "pc/com_runs": ("player/intro_program.h", "tests/program/scenario.h"),
+    # The boot disk's screens are held against the emulated PC's, drawn as the players draw them.
+    "pc/qemu": ("player/display_snapshot.h", "player/intro_program.h", "player/pixels/psf_file.h",
+                "player/pixels/text_image.h", "player/pixels/text_renderer.h",
+                "tests/program/scenario.h"),
+    # The Linux console's screens, in QEMU too, are held against the emulated PC's with the boot
+    # disk's comparison and allowances, at the program's phases.
+    "player/console": ("tests/pc/com_runs/com_run.h", "tests/pc/qemu/qemu_screen.h",
+                       "tests/program/scenario.h"),
+    # The picture tool's drawing is held against the program's own picture and fade-in steps.
+    "player/pixels": ("program/palette/fades.h", "program/picture/show_picture.h",
+                      "tests/program/scenario.h"),
 }
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".c", ".inc", ".S"}
 
@@ -36,9 +73,12 @@ def includes(text):
         yield text.count("\n", 0, match.start()) + 1, match.group(1).split("//")[0].strip()
 
 
-def resolve(root, source, written):
+def resolve(root, source, written, tests_root=None, test_files=()):
     """What an include names: ("src", path under root), ("system", name), ("outside", path) for a
-    file beside the source that lies outside the tree, or ("unknown", text) for a macro."""
+    file beside the source that lies outside the tree, or ("unknown", text) for a macro. With the
+    tests' folder and their files, also ("test", tests/PATH) for a test file, found beside the
+    source or as the one test file whose path ends in what is written (the test folders lend each
+    other theirs through their include folders), and ("ambiguous", text) when more than one does."""
     quoted = re.fullmatch(r'"([^"]+)"', written)
     angled = re.fullmatch(r"<([^>]+)>", written)
     if not quoted and not angled:
@@ -48,12 +88,21 @@ def resolve(root, source, written):
         beside = source.parent / name
         if beside.exists():
             found = beside.resolve()
-            if not found.is_relative_to(root):
-                return "outside", str(found)
-            return "src", found.relative_to(root).as_posix()
+            if found.is_relative_to(root):
+                return "src", found.relative_to(root).as_posix()
+            if tests_root and found.is_relative_to(tests_root):
+                return "test", "tests/" + found.relative_to(tests_root).as_posix()
+            return "outside", str(found)
     path = posixpath.normpath(name)
     if path.split("/")[0] in LAYERS:
         return "src", path
+    if tests_root and path.split("/")[0] == "tests":
+        return "test", path
+    named = ["tests/" + f for f in test_files if f == path or f.endswith("/" + path)]
+    if len(named) > 1:
+        return "ambiguous", "%s (%s)" % (name, " or ".join(named))
+    if named:
+        return "test", named[0]
     return "system", name
 
 
@@ -74,8 +123,14 @@ def fault(layer_rule, kind, name):
     if layer_rule == "pc":
         if kind == "src" and name.startswith("player/"):
             return "includes %s: the machines may include nothing of the players" % name
-        if kind == "unknown":
-            return "includes %s, which cannot be checked" % name
+        if kind == "src" and name.startswith("program/"):
+            return "includes %s: the machines may include nothing of the program" % name
+    if layer_rule == "player":
+        if kind == "src" and name.startswith("program/") and name not in PROGRAM_FOR_PLAYERS:
+            return "includes %s: the players may include of the program only %s" % (
+                name, " and ".join(sorted(PROGRAM_FOR_PLAYERS)))
+    if kind == "unknown":
+        return "includes %s, which cannot be checked" % name
     return None
 
 
@@ -84,6 +139,8 @@ def rule_of(relative):
         return "program"
     if relative.startswith("pc/"):
         return "pc"
+    if relative.startswith("player/"):
+        return "player"
     return None
 
 
@@ -91,10 +148,7 @@ def check(root):
     """The faults of the tree under `root`, as printable lines."""
     root = pathlib.Path(root).resolve()
     faults = []
-    for source in sorted(root.rglob("*")):
-        if source.suffix not in SOURCE_SUFFIXES or not source.is_file():
-            continue
-        relative = source.relative_to(root).as_posix()
+    for source, relative in sources(root):
         layer_rule = rule_of(relative)
         if layer_rule is None:
             continue
@@ -106,17 +160,87 @@ def check(root):
     return faults
 
 
+def sources(root):
+    """The source files under `root`, each with its path relative to it."""
+    for source in sorted(root.rglob("*")):
+        if source.suffix in SOURCE_SUFFIXES and source.is_file():
+            yield source, source.relative_to(root).as_posix()
+
+
+def allows(entries, name):
+    return any(name.startswith(e) if e.endswith("/") else name == e for e in entries)
+
+
+def test_fault(folder, layer_rule, needs, kind, name):
+    """Why an include in a test of `folder` (under tests/) breaks the rule of its layer (what it
+    may include) and its declared needs, or None. A test may include the files of its own folder."""
+    if kind in ("src", "test"):
+        own = "tests/%s/" % folder
+        if allows(layer_rule, name) or allows(needs, name) or posixpath.dirname(name) + "/" == own:
+            return None
+        return "includes %s: tests/%s keeps to %s and declares no such need in TEST_NEEDS" % (
+            name, folder, ", ".join(layer_rule) if layer_rule else "no layer")
+    if kind == "outside":
+        return "includes %s, outside the source tree and the tests" % name
+    if kind in ("ambiguous", "unknown"):
+        return "includes %s, which cannot be checked" % name
+    return None
+
+
+def check_tests(src_root, tests_root, declared=None):
+    """The faults of the tests under `tests_root` of the tree under `src_root`, as printable lines;
+    `declared` stands in for TEST_NEEDS."""
+    declared = TEST_NEEDS if declared is None else declared
+    src_root, tests_root = pathlib.Path(src_root).resolve(), pathlib.Path(tests_root).resolve()
+    files = list(sources(tests_root))
+    test_files = [relative for _, relative in files]
+    faults = []
+    used = set()
+    for source, relative in files:
+        folder = posixpath.dirname(relative)
+        layer_rule = TEST_LAYERS.get(relative.split("/")[0], ())
+        needs = declared.get(folder, ())
+        text = source.read_text(encoding="utf-8", errors="replace")
+        for line, written in includes(text):
+            kind, name = resolve(src_root, source, written, tests_root, test_files)
+            why = test_fault(folder, layer_rule, needs, kind, name)
+            if why:
+                faults.append("%s:%d: %s" % (relative, line, why))
+            elif test_fault(folder, layer_rule, (), kind, name):
+                # Allowed by a declared need alone: that need is in use.
+                used.update((folder, e) for e in needs if allows([e], name))
+    for folder, needs in sorted(declared.items()):
+        for entry in needs:
+            if (folder, entry) not in used:
+                faults.append("%s: declares %s in TEST_NEEDS, which nothing there needs" % (
+                    folder, entry))
+    return faults
+
+
 def main(argv):
     if argv[1:] in (["-h"], ["--help"]):
         print(__doc__.strip())
         return 0
-    root = pathlib.Path(argv[1]) if len(argv) > 1 else pathlib.Path(__file__).parent.parent / "src"
+    if len(argv) > 3:
+        print("check_layers: give at most SRC and TESTS; -h tells more", file=sys.stderr)
+        return 2
+    repository = pathlib.Path(__file__).resolve().parent.parent
+    root = pathlib.Path(argv[1]) if len(argv) > 1 else repository / "src"
+    if len(argv) == 1:
+        tests = repository / "tests"
+    else:
+        tests = pathlib.Path(argv[2]) if len(argv) > 2 else None
     if not (root / "program").is_dir() or not (root / "pc").is_dir():
         print("check_layers: %s holds no program/ and pc/ folders" % root, file=sys.stderr)
         return 2
-    faults = check(root)
+    if tests is not None and not tests.is_dir():
+        print("check_layers: %s is no folder of tests" % tests, file=sys.stderr)
+        return 2
+    faults = ["%s/%s" % (root, line) for line in check(root)]
+    if tests is not None:
+        faults += ["%s/%s" % (tests, line) for line in check_tests(root, tests)]
     for line in faults:
-        print("%s/%s" % (root, line), file=sys.stderr)
+        print(line, file=sys.stderr)
     return 1 if faults else 0
 
 

@@ -5,7 +5,8 @@
   tools/render_picture.py --ansi          the art in 24-bit colour on the terminal
 
 Reads the art, the attribute letters and the colours straight from the program's headers, so it
-shows the drawing as it is now, before a build.
+shows the drawing as it is now, before a build; the font is the build's default (INTRO_DEFAULT_FONT
+in CMakeLists.txt) unless --font names another.
 """
 import argparse
 import gzip
@@ -20,7 +21,7 @@ PICTURE = ROOT / "src" / "program" / "picture"
 ART = PICTURE / "title_art.h"
 LETTERS = PICTURE / "art_to_cells.h"
 PALETTE = ROOT / "src" / "program" / "palette" / "palette_tables.h"
-FONT = pathlib.Path("/usr/share/consolefonts/default8x16.psf.gz")
+BUILD_SETTINGS = ROOT / "CMakeLists.txt"
 
 
 def read_attribute_letters(path):
@@ -61,12 +62,20 @@ def read_art(path, letters):
     return glyphs, attributes
 
 
+def default_font(path):
+    """The font the build draws with by default: INTRO_DEFAULT_FONT as CMakeLists.txt sets it."""
+    found = re.search(r"^set\(INTRO_DEFAULT_FONT\s+(\S+)", path.read_text(encoding="utf-8"), re.M)
+    if not found:
+        sys.exit(f"render_picture: {path} sets no INTRO_DEFAULT_FONT")
+    return pathlib.Path(found.group(1))
+
+
 def widen(colour):
     return tuple((v << 2) | (v >> 4) for v in colour)
 
 
-def load_font():
-    data = gzip.open(FONT).read()
+def load_font(path):
+    data = gzip.open(path).read()
     height = data[3]
     glyphs = [data[4 + i * height : 4 + (i + 1) * height] for i in range(256)]
     table = {}
@@ -92,8 +101,8 @@ def write_png(path, width, height, pixels):
     pathlib.Path(path).write_bytes(png + chunk(b"IEND", b""))
 
 
-def render_png(glyphs, attributes, colours, path):
-    font, table = load_font()
+def render_png(glyphs, attributes, colours, path, loaded_font):
+    font, table = loaded_font
     pixels = [[(0, 0, 0)] * 720 for _ in range(400)]
     for row, (line, attrs) in enumerate(zip(glyphs, attributes)):
         for column, (glyph, attribute) in enumerate(zip(line, attrs)):
@@ -122,6 +131,7 @@ def main():
     parser.add_argument("--art", type=pathlib.Path, default=ART)
     parser.add_argument("--png", help="write the picture to this PNG file")
     parser.add_argument("--ansi", action="store_true", help="print the picture in 24-bit colour")
+    parser.add_argument("--font", type=pathlib.Path, help="the gzip-compressed PSF1 font to draw with")
     args = parser.parse_args()
     try:
         colours = read_text_colours(PALETTE)
@@ -133,8 +143,13 @@ def main():
     if not args.png and not args.ansi:
         args.ansi = True
     if args.png:
+        font_path = args.font or default_font(BUILD_SETTINGS)
         try:
-            render_png(glyphs, attributes, colours, args.png)
+            loaded_font = load_font(font_path)
+        except (OSError, IndexError, struct.error) as error:
+            sys.exit(f"render_picture: cannot read the font {font_path}: {error}")
+        try:
+            render_png(glyphs, attributes, colours, args.png, loaded_font)
         except OSError as error:
             sys.exit(f"render_picture: cannot write {args.png}: {error.strerror}")
     if args.ansi:

@@ -16,6 +16,7 @@ struct Registers {
   std::uint16_t ds = 0;
   std::uint16_t es = 0;
   std::uint16_t flags = 0;  // as the interrupt returned them
+  friend bool operator==(const Registers&, const Registers&) = default;
 };
 
 constexpr std::uint16_t ZeroFlag = 0x0040;

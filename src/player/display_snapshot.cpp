@@ -1,14 +1,17 @@
 #include "player/display_snapshot.h"
 
+#include "pc/emulated/attribute_controller.h"
+#include "pc/emulated/video_modes.h"
+
 namespace player {
 
 namespace {
 
 using pc::emulated::DacColour;
+using pc::emulated::IsMonochrome;
 using pc::emulated::Machine;
 namespace bios = pc::emulated::bios_data;
 
-constexpr std::uint16_t MonochromeSegment = 0xB000;
 // The monochrome palette's three levels, in text colours of their own.
 constexpr std::uint8_t MonoBlack = 0;
 constexpr std::uint8_t MonoNormal = 7;
@@ -55,9 +58,9 @@ DisplaySnapshot TakeSnapshot(const Machine& machine) {
   if (snapshot.characterHeight == 0 || snapshot.characterHeight > 32) {
     snapshot.characterHeight = mode.characterHeight;
   }
-  const bool monochrome = mode.segment == MonochromeSegment;
+  const bool monochrome = IsMonochrome(mode);
   for (std::uint8_t colour = 0; colour < 16; ++colour) {
-    snapshot.colours[colour] = machine.dac().Register(Machine::TextColourRegister(colour));
+    snapshot.colours[colour] = machine.dac().Register(pc::emulated::ColourRegister(colour));
   }
   if (monochrome) {
     snapshot.colours[MonoNormal] = DacColour{42, 42, 42};

@@ -2,21 +2,12 @@
 
 #include <unistd.h>
 
-#include <utility>
-
 #include "pc/emulated/pc_keyboard.h"
 #include "player/intro_program.h"
 
 namespace player {
 
-namespace {
-
-std::function<void(pc::emulated::Machine&)>& Fitting() {
-  static std::function<void(pc::emulated::Machine&)> fitting;
-  return fitting;
-}
-
-}  // namespace
+[[gnu::weak]] void FitMachine(pc::emulated::Machine&) {}
 
 RunSettings SettingsFrom(const Options& options) {
   RunSettings settings;
@@ -35,15 +26,13 @@ IntroRun::IntroRun(const RunSettings& settings)
     machine_.ScheduleKey(machine_.CycleAtSeconds(*settings.escAfterSeconds),
                          pc::emulated::EscapeWord);
   }
-  if (Fitting()) Fitting()(machine_);
+  if (settings.stopAtSeconds)
+    machine_.SetTimeLimit(machine_.CycleAtSeconds(*settings.stopAtSeconds));
+  FitMachine(machine_);
 }
 
-std::uint8_t IntroRun::Play() {
+std::uint8_t IntroRun::Run() {
   return RunIntro(machine_);
-}
-
-void FitEveryMachine(std::function<void(pc::emulated::Machine&)> fitting) {
-  Fitting() = std::move(fitting);
 }
 
 }  // namespace player

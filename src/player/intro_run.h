@@ -1,10 +1,9 @@
 // One run of the intro on the host, set up the same way for every front end: the emulated PC at
 // the speed asked for, ESC typed when asked for, the program's standard output on the process's.
-// The front end adds what it watches (refreshes, keys) and plays.
+// A front end watches it through RunWith (front_end.h).
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "pc/emulated/machine.h"
@@ -16,6 +15,7 @@ struct RunSettings {
   double speed = 1.0;                     // scales the emulated processor's clock
   std::optional<double> escAfterSeconds;  // ESC typed at this emulated time
   bool echoStandardOutput = true;         // what the program writes goes to the process's too
+  std::optional<double> stopAtSeconds;    // the run stops at this emulated time, if not ended
 };
 
 // What the command line asks of the run.
@@ -28,16 +28,17 @@ class IntroRun {
   pc::emulated::Machine& machine() { return machine_; }
   const pc::emulated::Machine& machine() const { return machine_; }
 
-  // Loads the intro afresh and runs it to its end; returns its exit status. A failure of the
-  // host goes through to the caller.
-  std::uint8_t Play();
+  // Loads the intro afresh and runs it to its end; returns its exit status. Reaching the time
+  // limit (TimeLimitReached) and a failure of the host go through to the caller.
+  std::uint8_t Run();
 
  private:
   pc::emulated::Machine machine_;
 };
 
-// Called on every machine an IntroRun sets up, after the rest of its set-up: how a test build of
-// the player puts a faulty part into the emulated PC. The player itself never sets one.
-void FitEveryMachine(std::function<void(pc::emulated::Machine&)> fitting);
+// Called on every machine an IntroRun sets up, after the rest of its set-up. The player's own does
+// nothing; a test build links its own in its place (a weak symbol), which puts a faulty part into
+// the emulated PC (tests/player/faulty_pc).
+void FitMachine(pc::emulated::Machine& machine);
 
 }  // namespace player

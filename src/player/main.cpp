@@ -4,8 +4,8 @@
 
 #include "player/options.h"
 #include "player/terminal/terminal_player.h"
-#ifdef INTRO_HAVE_PIXELS
-#include "player/pixels/capture.h"
+#ifdef INTRO_HAVE_CAPTURE
+#include "player/capture/capture.h"
 #endif
 #ifdef INTRO_HAVE_WINDOW
 #include "player/window/window_player.h"
@@ -15,10 +15,10 @@ namespace {
 
 int Play(const player::Options& options) {
   if (!options.capturePath.empty()) {
-#ifdef INTRO_HAVE_PIXELS
+#ifdef INTRO_HAVE_CAPTURE
     return player::Capture(options);
 #else
-    std::fputs("intro: this build has no capture (it needs libpng-dev and libgif-dev)\n", stderr);
+    std::fputs("dosintro: this build has no capture (it needs " INTRO_CAPTURE_NEEDS ")\n", stderr);
     return 2;
 #endif
   }
@@ -26,7 +26,7 @@ int Play(const player::Options& options) {
 #ifdef INTRO_HAVE_WINDOW
     return player::PlayInWindow(options);
 #else
-    std::fputs("intro: this build has no window (it needs libsdl2-dev)\n", stderr);
+    std::fputs("dosintro: this build has no window (it needs " INTRO_WINDOW_NEEDS ")\n", stderr);
     return 2;
 #endif
   }
@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
     if (const auto status = player::ParseOptions(argc, argv, options)) return *status;
     return Play(options);
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "intro: internal failure: %s\n", failure.what());
+    std::fprintf(stderr, "dosintro: internal failure: %s\n", failure.what());
   } catch (...) {
-    std::fputs("intro: internal failure: unknown exception\n", stderr);
+    std::fputs("dosintro: internal failure: unknown exception\n", stderr);
   }
   return 70;
 }

@@ -41,11 +41,13 @@ void Apply(ModelTerminal& terminal, const std::string& bytes, const std::string&
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider provider(data, size);
-  const DrawingMode mode = provider.PickValueInArray(
-      {DrawingMode::Palette, DrawingMode::TrueColour, DrawingMode::Colours256});
+  const DrawingMode mode =
+      provider.PickValueInArray({DrawingMode::Palette, DrawingMode::TrueColour,
+                                 DrawingMode::Colours256, DrawingMode::Console});
+  const bool console = mode == DrawingMode::Console;
   const int columns = provider.ConsumeIntegralInRange(20, 132);
   const int rows = provider.ConsumeIntegralInRange(10, 60);
-  auto terminal = std::make_unique<ModelTerminal>(columns, rows);
+  auto terminal = std::make_unique<ModelTerminal>(columns, rows, console);
   FrameWriter writer(mode, columns, rows);
   DisplaySnapshot screen = ScreenOfSomeMode(provider);
   for (auto& colour : screen.colours) colour = {Dac(provider), Dac(provider), Dac(provider)};
@@ -79,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           if (provider.ConsumeIntegralInRange(0, 7) == 0) {
             const int newColumns = provider.ConsumeIntegralInRange(20, 132);
             const int newRows = provider.ConsumeIntegralInRange(10, 60);
-            terminal = std::make_unique<ModelTerminal>(newColumns, newRows);
+            terminal = std::make_unique<ModelTerminal>(newColumns, newRows, console);
             writer.SetTerminalSize(newColumns, newRows);
             writer.Invalidate();
           }

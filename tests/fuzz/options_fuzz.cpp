@@ -1,18 +1,30 @@
 // The command line over any arguments: accepted or refused with a status, and what is accepted is
-// in range: finite numbers within their limits, a capture file that is a PNG or a GIF.
+// in range: finite numbers within their rows' limits, a capture file that is a PNG or a GIF.
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fuzz_check.h"
+#include "player/option_table.h"
 #include "player/options.h"
 
 namespace {
 
-bool EndsWith(const std::string& text, const char* ending) {
-  const std::string end = ending;
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+// An argument of one byte from 1 on is the name of the option table's row of that number, so
+// every option is tried, a new one too, without a dictionary naming it.
+std::string Argument(const std::string& bytes) {
+  const auto rows = player::OptionTable();
+  if (bytes.size() == 1 && bytes[0] >= 1 && static_cast<std::size_t>(bytes[0]) <= rows.size()) {
+    const std::string name = rows[bytes[0] - 1].name;
+    return name.substr(name.rfind(',') + 1);
+  }
+  return bytes;
+}
+
+void CheckInRange(const player::OptionRow& row, double value) {
+  fuzz::Check(std::isfinite(value) && value >= row.low && value <= row.high,
+              std::string(row.name) + " out of range");
 }
 
 }  // namespace
@@ -27,17 +39,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // One argument after another, each ended by a zero byte.
-  std::vector<std::string> arguments{"intro"};
+  std::vector<std::string> arguments{"dosintro"};
   std::string current;
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0) {
-      arguments.push_back(current);
+      arguments.push_back(Argument(current));
       current.clear();
     } else {
       current.push_back(static_cast<char>(data[i]));
     }
   }
-  if (!current.empty()) arguments.push_back(current);
+  if (!current.empty()) arguments.push_back(Argument(current));
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -49,19 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(*status == 0 || *status == 2, "an exit status other than 0 or 2");
     return 0;
   }
-  fuzz::Check(std::isfinite(options.speed) && options.speed >= 0.01 && options.speed <= 100,
-              "--speed out of range");
-  if (options.escAfterSeconds) {
-    fuzz::Check(std::isfinite(*options.escAfterSeconds) && *options.escAfterSeconds >= 0,
-                "--esc-after out of range");
+  for (const auto& row : player::OptionTable()) {
+    if (const auto* plain = std::get_if<double player::Options::*>(&row.target)) {
+      CheckInRange(row, options.**plain);
+    } else if (const auto* given =
+                   std::get_if<std::optional<double> player::Options::*>(&row.target)) {
+      if (options.**given) CheckInRange(row, *(options.**given));
+    }
   }
+  const auto format = player::CaptureFormatOf(options.capturePath);
   if (options.atSeconds) {
-    fuzz::Check(std::isfinite(*options.atSeconds) && *options.atSeconds >= 0, "--at out of range");
-    fuzz::Check(EndsWith(options.capturePath, ".png"), "--at without a PNG capture");
+    fuzz::Check(format == player::CaptureFormat::Png, "--at without a PNG capture");
   }
   if (!options.capturePath.empty()) {
-    fuzz::Check(EndsWith(options.capturePath, ".png") || EndsWith(options.capturePath, ".gif"),
-                "a capture file neither PNG nor GIF");
+    fuzz::Check(format.has_value(), "a capture file neither PNG nor GIF");
     fuzz::Check(!options.window, "--window with --capture");
   }
   return 0;

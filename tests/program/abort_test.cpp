@@ -16,7 +16,7 @@ TEST(AbortProgram, WritesTheReportLineThroughDirectConsoleOutput) {
   const Machine fresh;
   Machine machine;
   const auto status = scenario::RunSteps(machine, [] {
-    display::SaveInterruptVectors();
+    display::SaveBreakVector();
     display::StartConsole();
     intro::AbortProgram(7, 0x00010021);
   });
@@ -47,7 +47,7 @@ TEST(AbortProgram, FormatsCodesAndLocations) {
                        Case{42, 0xABCD0123, "Runtime error 042 at ABCD:0123.\r\n"}}) {
     Machine machine;
     const auto status = scenario::RunSteps(machine, [&c] {
-      display::SaveInterruptVectors();
+      display::SaveBreakVector();
       display::StartConsole();
       intro::AbortProgram(c.code, c.location);
     });
@@ -60,7 +60,7 @@ TEST(AbortProgram, APendingBreakEndsWithStatus255AndNoReport) {
   const Machine fresh;
   Machine machine;
   const auto status = scenario::RunSteps(machine, [] {
-    display::SaveInterruptVectors();
+    display::SaveBreakVector();
     display::StartConsole();
     display::ClearScreen();
     pc::emulated::CurrentMachine().PressCtrlBreak();
@@ -77,7 +77,7 @@ TEST(AbortProgram, APendingBreakEndsWithStatus255AndNoReport) {
 TEST(ExitProgram, ABreakWhileTheConsoleIsHookedIsActedOnAtExit) {
   Machine machine;
   const auto status = scenario::RunSteps(machine, [] {
-    display::SaveInterruptVectors();
+    display::SaveBreakVector();
     display::StartConsole();
     display::ClearScreen();
     display::WriteLine("done");

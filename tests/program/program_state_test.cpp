@@ -6,16 +6,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "player/intro_program.h"
+#include "program/intro/reloadable_state.h"
 #include "scenario.h"
 
 namespace {
-
-using pc::emulated::TraceEvent;
 
 // Objects in sections the program can write: data and bss, not the relocated read-only data.
 bool Writable(const std::string& section) {
@@ -29,20 +28,21 @@ std::vector<std::string> WritableSymbols(const std::string& library) {
   const std::string command = std::string("timeout 60 ") + INTRO_OBJDUMP + " -t -C " + library;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) return {};
-  // 0000000000000000 g     O .data	000000000000000e display::Console
-  const std::regex line(R"(^[0-9a-f]+ (.{7}) (\S+)\t([0-9a-f]+) (.+)$)");
   std::vector<std::string> symbols;
-  char buffer[1024];
-  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) {
-    std::string text(buffer);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    std::smatch match;
-    if (!std::regex_match(text, match, line)) continue;
-    if (match[1].str().find('O') == std::string::npos || !Writable(match[2].str())) continue;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
+    // 0000000000000000 g     O .data	000000000000000e display::Console: the address, one space,
+    // 7 flag characters (blanks among them), one space, the section, a tab, the size and the name.
+    char flags[8] = {}, section[256] = {}, name[1024] = {};
+    unsigned long size = 0;
+    if (std::sscanf(line, "%*[0-9a-f]%*1[ ]%7c%*1[ ]%255[^\t]\t%lx%*1[ ]%1023[^\n]", flags, section,
+                    &size, name) != 4) {
+      continue;
+    }
+    if (std::string_view(flags).find('O') == std::string_view::npos || !Writable(section)) continue;
     // Names the compiler keeps for itself (a sanitizer's markers), never the program's.
-    if (match[4].str().starts_with("__")) continue;
-    symbols.push_back(match[4].str() + ", " +
-                      std::to_string(std::stoul(match[3].str(), nullptr, 16)) + " bytes");
+    if (std::string_view(name).starts_with("__")) continue;
+    symbols.push_back(std::string(name) + ", " + std::to_string(size) + " bytes");
   }
   std::sort(symbols.begin(), symbols.end());
   return symbols;
@@ -52,8 +52,8 @@ TEST(ProgramState, TheLoadingPutsBackEveryVariableTheProgramCanWrite) {
   const std::vector<std::string> symbols = WritableSymbols(INTRO_PROGRAM_LIBRARY);
   ASSERT_FALSE(symbols.empty()) << "no writable symbols read from " << INTRO_PROGRAM_LIBRARY;
   std::vector<std::string> reset;
-  for (const auto& variable : player::ProgramVariableExtents()) {
-    reset.push_back(variable.name + ", " + std::to_string(variable.size) + " bytes");
+  for (const auto& variable : intro::ReloadableState) {
+    reset.push_back(std::string(variable.name) + ", " + std::to_string(variable.size) + " bytes");
   }
   std::sort(reset.begin(), reset.end());
   EXPECT_EQ(reset, symbols);
@@ -81,20 +81,10 @@ Seen Observe(const scenario::Start& start) {
   return seen;
 }
 
-bool SameEvent(const TraceEvent& a, const TraceEvent& b) {
-  const pc::Registers& r = a.registers;
-  const pc::Registers& s = b.registers;
-  return a.kind == b.kind && a.cycle == b.cycle && a.port == b.port && a.value == b.value &&
-         a.interrupt == b.interrupt && r.ax == s.ax && r.bx == s.bx && r.cx == s.cx &&
-         r.dx == s.dx && r.ds == s.ds && r.es == s.es && r.flags == s.flags &&
-         a.segment == b.segment && a.offset == b.offset && a.count == b.count &&
-         a.width == b.width && a.key == b.key;
-}
-
 // The first index at which the traces differ; the shorter one's size when one is the other's start.
 std::size_t FirstDifference(const pc::emulated::Trace& a, const pc::emulated::Trace& b) {
   std::size_t i = 0;
-  while (i < a.size() && i < b.size() && SameEvent(a[i], b[i])) ++i;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
   return i;
 }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "pc/emulated/attribute_controller.h"
 #include "pc/emulated/current_machine.h"
 #include "player/intro_program.h"
 
@@ -81,7 +82,7 @@ std::string Outcome::TextOfRow(int row, int firstColumn, int count) const {
 }
 
 pc::emulated::DacColour Outcome::TextColour(int colour) const {
-  return machine->dac().Register(Machine::TextColourRegister(static_cast<std::uint8_t>(colour)));
+  return machine->dac().Register(pc::emulated::ColourRegister(static_cast<std::uint8_t>(colour)));
 }
 
 std::vector<std::vector<DacWrite>> DacWritesBetweenPauses(const pc::emulated::Trace& trace) {

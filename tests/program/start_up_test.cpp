@@ -164,14 +164,15 @@ TEST(SetTextForeground, KeepsTheBackgroundAndSetsBlinkFromSixteenUp) {
   for (const Case c : {Case{0x07, 1, 0x01}, Case{0x17, 1, 0x11}, Case{0x70, 0x1F, 0xFF},
                        Case{0x4E, 0x23, 0xC3}, Case{0x07, 16, 0x80}}) {
     Machine machine;
-    machine.memory().Write(0xB800, 1, c.before);
-    std::uint8_t result = 0;
+    machine.memory().Write(0xB800, 1, c.before);  // under the cursor: the console's start
     scenario::RunSteps(machine, [&] {
       display::StartConsole();
       display::SetTextForeground(c.colour);
-      result = display::TextAttribute();
+      display::WriteLine("x");
     });
-    EXPECT_EQ(result, c.after) << std::hex << int(c.before) << " colour " << int(c.colour);
+    EXPECT_EQ(machine.memory().Read(0xB800, 0), 'x');
+    EXPECT_EQ(machine.memory().Read(0xB800, 1), c.after)
+        << std::hex << int(c.before) << " colour " << int(c.colour);
   }
 }
 

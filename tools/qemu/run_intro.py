@@ -1,20 +1,24 @@
 #!/usr/bin/env python3
 """Boots INTRO.IMG once in QEMU, headless, from a scenario's start, and keeps what it left.
 
-The loader on the disk finds the script in fw_cfg (opt/intro/script: SETUP.COM's arguments of the
-DOSBox tests, plus L<tick> and F<tick>), sets the start, types keys through the keyboard
-controller at timer ticks, and writes its records to a debug port. The results go to --out in the
-DOSBox runner's form: BEFORE.BIN and AFTER.BIN (READBACK.COM's files), STATUS.TXT, OUT.TXT (what
-the program wrote to standard output), and UNKNOWN.TXT (int 21h functions the stand-in lacked,
-one hex AH a line). With --screendump, the run stops at the script's F tick (or at the program's
-end) and the screen is dumped there (a PPM), with FROZEN.BIN the state at that moment. With
---sendkey, the keys go through QEMU's monitor once the program has started (host-timed: only
-where the moment does not matter).
+The loader of an image built with its test mode (the QEMU tests' build/tests/pc/qemu/INTRO.IMG;
+the shipped INTRO.IMG has none) finds the start record (--start; the test build's
+tests/pc/com_runs/start_file writes one from a description such as "M3 A07 T25K011B F30") in
+fw_cfg, sets the start, types keys through the keyboard controller at timer ticks, and writes
+its records to a debug port. The results go to --out in the DOSBox runner's form: BEFORE.BIN
+and AFTER.BIN (state records, as READBACK.COM writes them), STATUS.TXT, OUT.TXT (what the
+program wrote to standard output), UNKNOWN.TXT (int 21h functions the stand-in lacked, one hex AH
+a line), and STATUS_LINE.BIN, the state once the loader has shown its status line. With
+--screendump, the run stops at the start record's freeze tick (or at the program's end) and the
+screen is dumped there (a PPM), with FROZEN.BIN the state at that moment. With --sendkey, the
+keys go through QEMU's monitor once the program has started (host-timed: only where the moment
+does not matter).
 
-With --plain-boot DIR there is no script, so the loader runs as on any PC: ESC is typed through
-the monitor once the intro has had time to reach its glow, the screen dumped to DIR/ended.ppm once
-the program has had time to end (the status line shown), a space typed, and the screen dumped to
-DIR/again.ppm once the intro has started again. Host-timed, with room to spare.
+With --plain-boot DIR there is no start record, so the loader runs as on any PC (any image will
+do): ESC is typed through the monitor once the intro has had time to reach its glow, the screen
+dumped to DIR/ended.ppm once the program has had time to end (the status line shown), a space
+typed, and the screen dumped to DIR/again.ppm once the intro has started again. Host-timed, with
+room to spare.
 
 Exit status: 0 when the run came to its end, 1 when it did not (time limit, QEMU failed, no
 result), 2 for bad arguments; a one-line reason goes to standard error.
@@ -31,12 +35,12 @@ import sys
 import tempfile
 import time
 
-STATE_BYTES = 4 + 256 + 8 + 4 + 768 + 0x4000 + 2
-SCRIPT_NAME = "opt/intro/script"
+START_NAME = "opt/intro/start"
+LENGTH_AT = 4  # of a state record: its length, in the word after "RB2" 0
 
 
 def qemu_command(args, temp, monitor):
-    script = [] if args.plain_boot else ["-fw_cfg", f"name={SCRIPT_NAME},string={args.script}"]
+    script = [] if args.plain_boot else ["-fw_cfg", f"name={START_NAME},file={args.start}"]
     command = [
         args.qemu, "-nodefaults", "-machine", "pc", "-m", "16", "-vga", "std", "-display", "none",
         "-drive", f"if=floppy,format=raw,readonly=on,file={args.image}",
@@ -55,18 +59,24 @@ def qemu_command(args, temp, monitor):
 
 
 def parse_records(data):
-    """The records in order: (tag, payload) with tag "RB", "ES", "BF", "TL", "FZ" or "SE"."""
+    """The records in order: (tag, payload) with tag "RB" (a state record, whole), "ES", "BF",
+    "TL", "FZ" or "SE" (a byte)."""
     records = []
     at = 0
     while at + 4 <= len(data):
         tag = data[at:at + 2].decode("ascii", "replace")
-        if data[at + 2:at + 3] != b"1":
-            raise ValueError(f"no record at byte {at}")
-        if tag == "RB":
-            if at + STATE_BYTES > len(data):
+        if tag == "RB" and data[at + 2:at + 4] == b"2\0":
+            if at + LENGTH_AT + 2 > len(data):
                 break
-            records.append((tag, data[at:at + STATE_BYTES]))
-            at += STATE_BYTES
+            length = int.from_bytes(data[at + LENGTH_AT:at + LENGTH_AT + 2], "little")
+            if length < LENGTH_AT + 2:
+                raise ValueError(f"a state record of {length} bytes at byte {at}")
+            if at + length > len(data):
+                break
+            records.append((tag, data[at:at + length]))
+            at += length
+        elif data[at + 2:at + 3] != b"1":
+            raise ValueError(f"no record at byte {at}")
         else:
             records.append((tag, data[at + 3]))
             at += 4
@@ -177,7 +187,9 @@ def run(args):
             process.wait(timeout=max(0.0, deadline - time.monotonic()))
         except subprocess.TimeoutExpired:
             stop(process)
-            print(f"run_intro: QEMU still running after {args.time_limit} s; stopped",
+            hint = "" if records_file.exists() and records_file.stat().st_size else (
+                " (no records: an image without the test mode?)")
+            print(f"run_intro: QEMU still running after {args.time_limit} s; stopped{hint}",
                   file=sys.stderr)
             return 1
         except (RuntimeError, OSError) as error:
@@ -190,7 +202,7 @@ def run(args):
 
         records = parse_records(records_file.read_bytes()) if records_file.exists() else []
         tags = [tag for tag, _ in records]
-        for tag, reason in (("SE", "the loader could not read the script"),
+        for tag, reason in (("SE", "the loader could not follow the start record"),
                             ("TL", "the program was still running at the tick limit")):
             if tag in tags:
                 print(f"run_intro: {reason}", file=sys.stderr)
@@ -208,12 +220,13 @@ def run(args):
             (out / "FROZEN.BIN").write_bytes(records[frozen[0] - 1][1])
             return 0
         status = [payload for tag, payload in records if tag == "ES"]
-        if len(states) != 2 or len(status) != 1:
+        if len(states) != 3 or len(status) != 1:
             log_text = (temp / "qemu.log").read_text().strip()[:200]
             print(f"run_intro: QEMU (status {process.returncode}) left {len(states)} state "
                   f"records and {len(status)} end records; {log_text}", file=sys.stderr)
             return 1
         (out / "AFTER.BIN").write_bytes(states[1])
+        (out / "STATUS_LINE.BIN").write_bytes(states[2])
         (out / "STATUS.TXT").write_text(f"{status[0]}\n")
         shutil.copyfile(temp / "output.txt", out / "OUT.TXT")
         (out / "UNKNOWN.TXT").write_text(
@@ -227,27 +240,29 @@ def main():
     parser.add_argument("--out", help="folder for the results (not with --plain-boot)")
     parser.add_argument("--time-limit", type=float, default=30, help="seconds before QEMU is stopped")
     parser.add_argument("--qemu", default="qemu-system-i386", help="the QEMU executable")
-    parser.add_argument("--screendump", help="PPM file of the screen at the script's F tick")
+    parser.add_argument("--start", help="the start record (not with --plain-boot)")
+    parser.add_argument("--screendump", help="PPM file of the screen at the record's freeze tick")
     parser.add_argument("--sendkey", action="append", help="a key for QEMU's monitor (repeatable)")
-    parser.add_argument("--plain-boot", help="folder for the screens of a boot without a script")
+    parser.add_argument("--plain-boot", help="folder for the screens of a boot without a start")
     parser.add_argument("--key-delay", type=float, default=0.2,
                         help="seconds from the program's start to the monitor's keys")
-    parser.add_argument("script", nargs="?", default="",
-                        help='the loader\'s script, one string, e.g. "M3 A07 K011B"')
     args = parser.parse_args()
     if not args.out and not args.plain_boot:
         parser.error("--out or --plain-boot is needed")
-    if not os.path.isfile(args.image):
-        parser.error(f"no such file: {args.image}")
+    if bool(args.start) == bool(args.plain_boot):
+        parser.error("--start or --plain-boot is needed, not both")
+    for path in (args.image, args.start):
+        if path and not os.path.isfile(path):
+            parser.error(f"no such file: {path}")
     # QEMU's options take a comma as a separator; nothing here may carry one.
-    if "," in args.script or "," in os.path.abspath(args.image):
-        parser.error("no commas in the script or the image's path")
-    if len(args.script) > 255:
-        parser.error("the script is longer than the loader reads")
+    if any("," in os.path.abspath(path) for path in (args.image, args.start) if path):
+        parser.error("no commas in the paths of the image and the start record")
     if shutil.which(args.qemu) is None:
         print(f"run_intro: {args.qemu} not found", file=sys.stderr)
         return 1
     args.image = os.path.abspath(args.image)
+    if args.start:
+        args.start = os.path.abspath(args.start)
     return run(args)
 
 

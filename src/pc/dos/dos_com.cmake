@@ -16,7 +16,7 @@ macro(use_real_mode_flags)
   set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 endmacro()
 
-# add_dos_com(<target> OUTPUT <file> ENTRY <symbol> SOURCES <file>... [LIBRARIES <target>...]
+# add_dos_com(<target> OUTPUT <file> ENTRY <symbol> [SOURCES <file>...] [LIBRARIES <target>...]
 #             [START <object library>])
 # Links <target>.elf with the real-mode PC interface and the start-up stub (dos_start unless START
 # names another build of it), which calls <symbol>, and writes the flat image to <file>, printing
@@ -51,16 +51,23 @@ function(add_packed_com target)
     set_target_properties(${target} PROPERTIES DOS_COM_FILE ${plain})
     return()
   endif()
-  # The packed bytes go in as packed.inc, one folder for each packed program.
+  # The packed bytes go in as packed.inc, the memory the program uses as memory.inc, one folder
+  # for each packed program. An image linked here has its stack top in its ELF file.
   set(include_folder ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  get_target_property(plain_type ${PACKED_PLAIN} TYPE)
+  set(elf "")
+  if(plain_type STREQUAL "EXECUTABLE")
+    set(elf -DELF=$<TARGET_FILE:${PACKED_PLAIN}> -DNM=${CMAKE_NM})
+  endif()
   add_custom_command(OUTPUT ${PACKED_OUTPUT}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${include_folder}
     COMMAND pack_com ${plain} ${include_folder}/packed.inc
+    COMMAND ${CMAKE_COMMAND} -DOUT=${include_folder}/memory.inc ${elf} -P ${DOS_COM_MEMORY_NEED}
     COMMAND ${NASM_EXECUTABLE} -f bin -I ${include_folder}/ -o ${PACKED_OUTPUT} ${PACKED_COM_UNPACKER}
     COMMAND ${CMAKE_COMMAND} -DFILE=${PACKED_OUTPUT} -DTOP=${CMAKE_BINARY_DIR} -DPLAIN=${plain}
             -P ${DOS_COM_PRINT_SIZE}
-    DEPENDS pack_com ${PACKED_PLAIN} ${plain} ${PACKED_COM_UNPACKER}
-    BYPRODUCTS ${include_folder}/packed.inc
+    DEPENDS pack_com ${PACKED_PLAIN} ${plain} ${PACKED_COM_UNPACKER} ${DOS_COM_MEMORY_NEED}
+    BYPRODUCTS ${include_folder}/packed.inc ${include_folder}/memory.inc
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${PACKED_OUTPUT})
   set_target_properties(${target} PROPERTIES DOS_COM_FILE ${PACKED_OUTPUT})

@@ -3,8 +3,14 @@
 #include "pc/pc.h"
 
 extern "C" {
-// Read by the stub alone, which the compiler does not see.
-__attribute__((used, externally_visible)) void (*dos_interrupt_handler)();
+// Read by the stub alone, which the compiler does not see (gcc's link-time optimisation needs
+// telling so; clang keeps what is `used`).
+#if __has_attribute(externally_visible)
+__attribute__((used, externally_visible))
+#else
+__attribute__((used))
+#endif
+void (*dos_interrupt_handler)();
 void dos_interrupt_stub();
 }
 

@@ -3,9 +3,10 @@
 // compiled 32-bit addressing needs.
 //
 // The compiled code needs a 386, so the processor is tested first, in plain 8086 instructions (no
-// operand-size prefix, which an 8086 would take for a jump): FLAGS bits 12-15 cannot be cleared on
-// an 8086 and cannot be set on a 286 in real mode; a 386 clears them all and sets 12-14. An older
-// processor gets one line through DOS and status 1. DOS_COM_SEEN_AS names a processor whose FLAGS
+// operand-size prefix, which an 8086 would take for a jump), the assembler held to the 8086 there
+// and in the refusal: FLAGS bits 12-15 cannot be cleared on an 8086 and cannot be set on a 286 in
+// real mode; a 386 clears them all and sets 12-14. An older processor gets one line through DOS
+// and status 1. DOS_COM_SEEN_AS names a processor whose FLAGS
 // the test reads back in place of the real ones (8086 or 286), for the build that checks the
 // refusal on a newer machine.
 
@@ -21,6 +22,7 @@
 
 asm("        .pushsection .text.start, \"ax\", @progbits\n"
     "        .code16\n"
+    "        .arch i8086\n"
     "        .globl _start\n"
     "_start:\n"
     "        pushfw\n"
@@ -41,6 +43,7 @@ asm("        .pushsection .text.start, \"ax\", @progbits\n"
     "        popfw\n"
     "        testb $0xF0, %ah\n"
     "        jz too_old\n"
+    "        .arch i386\n"
     "        cld\n"
     "        movw $__bss_start, %di\n"
     "        movw $__bss_end, %cx\n"
@@ -52,6 +55,7 @@ asm("        .pushsection .text.start, \"ax\", @progbits\n"
     // The entry never returns; should it, end the process all the same.
     "        movw $0x4CFF, %ax\n"
     "        int $0x21\n"
+    "        .arch i8086\n"
     "too_old:\n"
     "        movw $too_old_line, %dx\n"
     "        movb $0x09, %ah\n"
@@ -60,5 +64,6 @@ asm("        .pushsection .text.start, \"ax\", @progbits\n"
     "        int $0x21\n"
     "too_old_line:\n"
     "        .ascii \"INTRO needs a 386 or better.\\r\\n$\"\n"
+    "        .arch i386\n"
     "        .code16gcc\n"
     "        .popsection\n");

@@ -14,6 +14,16 @@ std::uint16_t NextSlot(std::uint16_t slot) {
   return slot == KeyboardBufferEnd ? KeyboardBufferStart : slot;
 }
 
+// Puts `key` at the buffer's tail; false when the buffer is full.
+bool StoreKey(Memory& memory, std::uint16_t key) {
+  const std::uint16_t tail = memory.ReadWord(Segment, KeyboardTail);
+  const std::uint16_t next = NextSlot(tail);
+  if (next == memory.ReadWord(Segment, KeyboardHead)) return false;
+  memory.WriteWord(Segment, tail, key);
+  memory.WriteWord(Segment, KeyboardTail, next);
+  return true;
+}
+
 }  // namespace
 
 void Machine::DropEnhancedOnlyKeys() {
@@ -29,12 +39,7 @@ bool Machine::TypeKey(std::uint16_t key) {
   TraceEvent event{TraceEvent::Kind::KeyArrived};
   event.key = key;
   Record(event);
-  const std::uint16_t tail = memory_.ReadWord(Segment, KeyboardTail);
-  const std::uint16_t next = NextSlot(tail);
-  if (next == memory_.ReadWord(Segment, KeyboardHead)) return false;  // full: a BIOS beeps
-  memory_.WriteWord(Segment, tail, key);
-  memory_.WriteWord(Segment, KeyboardTail, next);
-  return true;
+  return StoreKey(memory_, key);  // full: a BIOS beeps
 }
 
 void Machine::PressCtrlBreak() {
@@ -90,18 +95,9 @@ void Machine::KeyboardBios(Registers& r) {
       }
       break;
     }
-    case 0x05: {
-      const std::uint16_t tail = memory_.ReadWord(Segment, KeyboardTail);
-      const std::uint16_t next = NextSlot(tail);
-      if (next == memory_.ReadWord(Segment, KeyboardHead)) {
-        r.ax = Word(HighByte(r.ax), 1);
-        break;
-      }
-      memory_.WriteWord(Segment, tail, r.cx);
-      memory_.WriteWord(Segment, KeyboardTail, next);
-      r.ax = Word(HighByte(r.ax), 0);
+    case 0x05:  // AL 0 when stored, 1 when the buffer is full
+      r.ax = Word(HighByte(r.ax), StoreKey(memory_, r.cx) ? 0 : 1);
       break;
-    }
     default:
       NoteUnimplemented(0x16, r);
       break;

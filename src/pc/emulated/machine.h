@@ -50,7 +50,6 @@ struct TimeLimitReached {
 class Machine {
  public:
   static constexpr std::uint32_t RefreshHz = 70;
-  static constexpr std::size_t KeyboardCapacity = 15;
   static constexpr FarPointer BiosDummyHandler = {0xFF53, 0xF000};
 
   explicit Machine(CpuFigures figures = {});
@@ -106,15 +105,12 @@ class Machine {
   std::uint8_t cursorEndRegister() const { return crtcCursorEnd_; }
   bool cursorVisible() const;
   bool blinkEnabled() const;
-  // The DAC register that text colour 0-15 is shown in: the attribute controller's default.
-  static std::uint8_t TextColourRegister(std::uint8_t colour);
 
   // --- Time.
   const CpuFigures& figures() const { return figures_; }
   std::uint64_t cycle() const { return cycle_; }
   double seconds() const { return static_cast<double>(cycle_) / figures_.clockHz; }
   std::uint64_t CycleAtSeconds(double seconds) const;
-  std::uint64_t refreshCount() const { return refreshes_; }
   // Called at every 70 Hz refresh of emulated time, as a monitor would sample the screen.
   void SetRefreshObserver(std::function<void(Machine&)> observer) {
     refreshObserver_ = std::move(observer);

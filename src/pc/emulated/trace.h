@@ -28,6 +28,7 @@ struct TraceEvent {
   std::uint32_t count = 0;
   std::uint8_t width = 0;
   std::uint16_t key = 0;
+  friend bool operator==(const TraceEvent&, const TraceEvent&) = default;
 };
 
 using Trace = std::vector<TraceEvent>;

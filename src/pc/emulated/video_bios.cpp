@@ -1,7 +1,6 @@
 // Interrupt 10h and the display state it keeps in the BIOS data area.
 #include <algorithm>
 
-#include "pc/emulated/attribute_controller.h"
 #include "pc/emulated/cursor_emulation.h"
 #include "pc/emulated/machine.h"
 
@@ -53,10 +52,6 @@ bool Machine::blinkEnabled() const {
   return (memory_.Read(Segment, ModeControl) & 0x20) != 0;
 }
 
-std::uint8_t Machine::TextColourRegister(std::uint8_t colour) {
-  return ColourRegister(colour);
-}
-
 std::uint16_t Machine::TextPageSegment() const {
   return videoMode().segment;
 }
@@ -70,7 +65,7 @@ void Machine::SetVideoMode(std::uint8_t number) {
   memory_.WriteWord(Segment, PageOffset, 0);
   for (std::uint8_t page = 0; page < 8; ++page) memory_.WriteWord(Segment, CursorSlot(page), 0);
   memory_.Write(Segment, ActivePage, 0);
-  memory_.WriteWord(Segment, CrtcPort, mode->segment == 0xB000 ? 0x3B4 : 0x3D4);
+  memory_.WriteWord(Segment, CrtcPort, IsMonochrome(*mode) ? 0x3B4 : 0x3D4);
   memory_.Write(Segment, RowsMinusOne, static_cast<std::uint8_t>(mode->rows - 1));
   memory_.Write(Segment, CharacterHeight, mode->characterHeight);
   ProgramCursorShape(mode->cursorShape);

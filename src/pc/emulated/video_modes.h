@@ -18,6 +18,12 @@ struct VideoModeInfo {
   std::uint16_t pixelHeight;
 };
 
+// Whether the mode is the monochrome adapter's: its text page at B000h, its CRTC at 3B4h, its
+// attributes meaning bright, underline and reverse instead of colours.
+constexpr bool IsMonochrome(const VideoModeInfo& mode) {
+  return mode.segment == 0xB000;
+}
+
 // Null for a mode this adapter does not have.
 const VideoModeInfo* FindVideoMode(std::uint8_t number);
 

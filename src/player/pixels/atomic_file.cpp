@@ -38,8 +38,10 @@ std::string TemporaryName(const std::string& path, const std::string& folder, st
 }  // namespace
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
-  // The name given is replaced: a link there is replaced, not followed. What is not a plain file
-  // (a folder, a device, a pipe) is left alone.
+  // The name given is replaced, never written through: the rename puts the new file where a
+  // link was and leaves what it led to as it was. What the name leads to (stat follows a link)
+  // decides whether to go on: nothing or a plain file; a folder, a device or a pipe, or a link to
+  // one, is refused, as no one means a picture to take its place.
   struct stat existing {};
   const bool replacing = stat(path_.c_str(), &existing) == 0;
   if (replacing && S_ISDIR(existing.st_mode)) throw OutputError(Failure(path_, EISDIR));
@@ -58,8 +60,8 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
     temporary_ = std::move(pattern);
     removal_ = RemoveOnSignal(temporary_.c_str());
   }
-  // mkstemp makes the file private; the result keeps the permissions of the file it replaces,
-  // or gets the usual ones.
+  // mkstemp makes the file private; the result keeps the permissions of the file it replaces (or
+  // that a link there led to), or gets the usual ones.
   mode_t mode = existing.st_mode & 0777;
   if (!replacing) {
     const mode_t mask = umask(0);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "player/pixels/text_renderer.h"
+
 namespace player::pixels {
 
 namespace {
@@ -76,6 +78,12 @@ Font LoadPsfFile(const std::string& path) {
   } catch (const FontError& error) {
     throw FontError("font " + path + " is broken: " + error.what());
   }
+}
+
+Font LoadTextModeFont(const std::string& path) {
+  Font font = LoadPsfFile(path);
+  CheckTextModeFont(font, path);
+  return font;
 }
 
 }  // namespace player::pixels

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "player/terminal/console_codes.h"
+
 namespace player::terminal {
 
 namespace {
@@ -68,18 +70,6 @@ void AppendHexByte(std::string& out, std::uint8_t value) {
 
 }  // namespace
 
-const char* DrawingModeName(DrawingMode mode) {
-  switch (mode) {
-    case DrawingMode::Palette:
-      return "palette";
-    case DrawingMode::TrueColour:
-      return "truecolor";
-    case DrawingMode::Colours256:
-      return "256";
-  }
-  return "?";
-}
-
 std::uint8_t Nearest256(Rgb8 colour) {
   const Table256& table = Colours256();
   const Lab target = ToOklab(colour.red, colour.green, colour.blue);
@@ -102,6 +92,7 @@ Rgb8 Colour256(std::uint8_t index) {
 ColourCode CodeOf(DrawingMode mode, std::uint8_t textColour, const Rgb8& rgb) {
   switch (mode) {
     case DrawingMode::Palette:
+    case DrawingMode::Console:
       return textColour;
     case DrawingMode::Colours256:
       return Nearest256(rgb);
@@ -142,16 +133,29 @@ void AppendColour(std::string& out, DrawingMode mode, ColourCode code, unsigned 
       out.push_back(';');
       AppendNumber(out, code & 0xFF);
       return;
+    case DrawingMode::Console:
+      break;  // the console's own order, in its own file
   }
 }
 
 }  // namespace
 
-void AppendForeground(std::string& out, DrawingMode mode, ColourCode code) {
+void AppendForeground(std::string& out, DrawingMode mode, ColourCode code,
+                      std::optional<ColourCode> previous) {
+  if (mode == DrawingMode::Console) {
+    AppendConsoleForeground(
+        out, static_cast<int>(code),
+        previous ? std::optional<int>(static_cast<int>(*previous)) : std::nullopt);
+    return;
+  }
   AppendColour(out, mode, code, 30, 90, "38");
 }
 
 void AppendBackground(std::string& out, DrawingMode mode, ColourCode code) {
+  if (mode == DrawingMode::Console) {
+    AppendConsoleBackground(out, static_cast<int>(code));
+    return;
+  }
   AppendColour(out, mode, code, 40, 100, "48");
 }
 

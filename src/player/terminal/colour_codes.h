@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,8 @@ enum class DrawingMode {
   Palette,     // cells in indexed colours 0-15, the terminal's palette redefined to the DAC's
   TrueColour,  // every colour as 24-bit red, green, blue
   Colours256,  // the nearest of the 6x6x6 cube and the grey ramp (16-255)
+  Console,     // the Linux console: its 16 entries set to the DAC's (console_codes.h)
 };
-
-const char* DrawingModeName(DrawingMode mode);
 
 // The 256-colour index (16-255, never the user's 0-15) that looks nearest to `colour`.
 std::uint8_t Nearest256(Rgb8 colour);
@@ -24,15 +24,17 @@ std::uint8_t Nearest256(Rgb8 colour);
 // The colour of index 16-255 as xterm defines it; black for 0-15, which are the user's own.
 Rgb8 Colour256(std::uint8_t index);
 
-// One colour as the mode names it: the text colour in palette mode, the index in 256-colour
-// mode, 24-bit red-green-blue otherwise.
+// One colour as the mode names it: the text colour in palette and console mode, the index in
+// 256-colour mode, 24-bit red-green-blue otherwise.
 using ColourCode = std::uint32_t;
 ColourCode CodeOf(DrawingMode mode, std::uint8_t textColour, const Rgb8& rgb);
 
 void AppendNumber(std::string& out, unsigned value);
 
 // The parameters of a select-graphic-rendition sequence that set the foreground or background.
-void AppendForeground(std::string& out, DrawingMode mode, ColourCode code);
+// `previous`, the foreground the terminal has, spares the console's intensity where it stays.
+void AppendForeground(std::string& out, DrawingMode mode, ColourCode code,
+                      std::optional<ColourCode> previous = std::nullopt);
 void AppendBackground(std::string& out, DrawingMode mode, ColourCode code);
 
 // The terminal's own colours of entries 0-15 as it named them when asked ("rgb:cdcd/0000/0000");

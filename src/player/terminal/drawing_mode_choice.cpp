@@ -133,6 +133,29 @@ bool NamesDirectColour(const TerminalEnvironment& environment) {
          (term.size() > 7 && term.substr(term.size() - 7) == "-direct");
 }
 
+// The mode a --colors other than auto asks for.
+std::optional<DrawingMode> Requested(ColourMode requested) {
+  switch (requested) {
+    case ColourMode::Palette:
+      return DrawingMode::Palette;
+    case ColourMode::TrueColour:
+      return DrawingMode::TrueColour;
+    case ColourMode::Colours256:
+      return DrawingMode::Colours256;
+    case ColourMode::Console:
+      return DrawingMode::Console;
+    case ColourMode::Auto:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The kernel's own terminal takes neither OSC 4 nor 24-bit colours (it rounds them to its 16),
+// and answers no version query; TERM says so also over a remote login from it.
+bool OnLinuxConsole(const TerminalEnvironment& environment) {
+  return environment.term == "linux" || environment.virtualConsole;
+}
+
 }  // namespace
 
 TerminalEnvironment TerminalEnvironment::FromProcess() {
@@ -154,27 +177,33 @@ bool EnvironmentDecides(const TerminalEnvironment& environment) {
   // Inside tmux its version decides, which only it can tell; the outer terminal's variables live
   // on in its sessions, as in screen's.
   if (InsideTmux(environment, "")) return false;
-  return InsideScreen(environment, "") || FromEnvironment(environment) != Terminal::Unknown;
+  return InsideScreen(environment, "") || OnLinuxConsole(environment) ||
+         FromEnvironment(environment) != Terminal::Unknown;
+}
+
+std::optional<DrawingMode> DrawingModeNamed(std::string_view name) {
+  const std::optional<ColourMode> requested = ColourModeNamed(name);
+  if (!requested) return std::nullopt;
+  return Requested(*requested);
+}
+
+const char* DrawingModeName(DrawingMode mode) {
+  for (const auto& colours : ColourModeNames) {
+    if (Requested(colours.mode) == mode) return colours.name;
+  }
+  return "?";
 }
 
 DrawingMode ChooseDrawingMode(ColourMode requested, const TerminalEnvironment& environment,
                               const TerminalReplies& replies) {
-  switch (requested) {
-    case ColourMode::Palette:
-      return DrawingMode::Palette;
-    case ColourMode::TrueColour:
-      return DrawingMode::TrueColour;
-    case ColourMode::Colours256:
-      return DrawingMode::Colours256;
-    case ColourMode::Auto:
-      break;
-  }
+  if (const auto mode = Requested(requested)) return *mode;
   // Multiplexers pass on 256 colours always; what else they pass on depends on them, not on the
   // outer terminal's variables, which live on in their sessions.
   if (InsideTmux(environment, replies.version)) {
     return TmuxTakesPalette(replies.version) ? DrawingMode::Palette : DrawingMode::Colours256;
   }
   if (InsideScreen(environment, replies.version)) return DrawingMode::Colours256;
+  if (OnLinuxConsole(environment)) return DrawingMode::Console;
   Terminal terminal = FromReply(replies.version);
   if (terminal == Terminal::Unknown) terminal = FromEnvironment(environment);
   if (terminal != Terminal::Unknown) return CheapestExactMode(terminal);

@@ -2,6 +2,7 @@
 // terminal says it is (its replies) and what the environment says.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,22 +13,29 @@
 namespace player::terminal {
 
 struct TerminalEnvironment {
-  std::string term;           // TERM
-  std::string colorTerm;      // COLORTERM
-  std::string termProgram;    // TERM_PROGRAM
-  bool xtermVersion = false;  // XTERM_VERSION set
-  bool vteVersion = false;    // VTE_VERSION set
-  bool kitty = false;         // KITTY_WINDOW_ID set
-  bool konsole = false;       // KONSOLE_VERSION set
-  bool alacritty = false;     // ALACRITTY_WINDOW_ID set
-  bool insideTmux = false;    // TMUX set
-  bool insideScreen = false;  // STY set
+  std::string term;             // TERM
+  std::string colorTerm;        // COLORTERM
+  std::string termProgram;      // TERM_PROGRAM
+  bool xtermVersion = false;    // XTERM_VERSION set
+  bool vteVersion = false;      // VTE_VERSION set
+  bool kitty = false;           // KITTY_WINDOW_ID set
+  bool konsole = false;         // KONSOLE_VERSION set
+  bool alacritty = false;       // ALACRITTY_WINDOW_ID set
+  bool insideTmux = false;      // TMUX set
+  bool insideScreen = false;    // STY set
+  bool virtualConsole = false;  // the terminal is one of the Linux console's (virtual_console.h)
 
   static TerminalEnvironment FromProcess();
 };
 
 // Whether the environment alone settles the mode, so no question need be asked of the terminal.
 bool EnvironmentDecides(const TerminalEnvironment& environment);
+
+// The mode asked for by name, as --colors names it; nothing for an unknown name or "auto".
+std::optional<DrawingMode> DrawingModeNamed(std::string_view name);
+
+// The name --colors gives the mode.
+const char* DrawingModeName(DrawingMode mode);
 
 // `replies` are what the terminal answered (its version "XTerm(390)", "tmux 3.3a"), empty if it
 // was not asked or gave none.

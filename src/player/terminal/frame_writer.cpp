@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/terminal/console_codes.h"
 #include "player/terminal/cp437.h"
 
 namespace player::terminal {
@@ -45,7 +46,9 @@ void FrameWriter::SwitchMode(DrawingMode mode) {
 }
 
 FrameWriter::DrawnCell FrameWriter::Resolve(const Codes& codes, const ShownCell& cell) const {
-  DrawnCell drawn{cell.character, codes[cell.foreground], codes[cell.background]};
+  // The console has no bright backgrounds: 8-15 are drawn as 0-7 (console_codes.h).
+  const int background = mode_ == DrawingMode::Console ? cell.background & 7 : cell.background;
+  DrawnCell drawn{cell.character, codes[cell.foreground], codes[background]};
   // A colour that no pixel of the glyph shows is given the other one, so that changing it does
   // not count as a change of the cell. Not while the cursor shows, nor in the last frame: a
   // terminal draws its cursor in the cell's foreground, as the PC does in the attribute's.
@@ -111,7 +114,7 @@ void FrameWriter::SetColours(const DrawnCell& cell, std::string& out) {
   const bool setBackground = !onlyForeground && background_ != cell.background;
   out += "\x1b[";
   if (setForeground) {
-    AppendForeground(out, mode_, cell.foreground);
+    AppendForeground(out, mode_, cell.foreground, foreground_);
     foreground_ = cell.foreground;
   }
   if (setBackground) {
@@ -161,15 +164,24 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
 
   std::string palette = std::move(restoreFirst_);
   restoreFirst_.clear();
-  if (mode_ == DrawingMode::Palette) {
+  std::bitset<16> changed;
+  if (mode_ == DrawingMode::Palette || mode_ == DrawingMode::Console) {
     for (int k = 0; k < 16; ++k) {
       if (palette_[k] == colours[k]) continue;
-      AppendPaletteEntry(palette, k, colours[k]);
+      if (mode_ == DrawingMode::Palette) {
+        AppendPaletteEntry(palette, k, colours[k]);
+      } else {
+        AppendConsolePaletteEntry(palette, k, colours[k]);
+      }
       palette_[k] = colours[k];
       redefined_.set(k);
+      changed.set(k);
       ++statistics_.paletteSequences;
     }
   }
+  // A framebuffer console gives a new entry only to what it draws afterwards: the cells in a
+  // changed colour are drawn again.
+  const bool redrawChanged = mode_ == DrawingMode::Console && changed.any();
 
   const int rows = std::min(screen.rows, terminalRows_);
   const int columns = std::min(screen.columns, terminalColumns_);
@@ -177,7 +189,9 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
     for (int c = 0; c < columns; ++c) {
       const DrawnCell cell = Resolve(codes, screen.At(r, c));
       DrawnCell& shown = drawn_[r * screen.columns + c];
-      if (cellsKnown_ && shown == cell) {
+      const bool stale =
+          redrawChanged && (changed.test(cell.foreground) || changed.test(cell.background));
+      if (cellsKnown_ && shown == cell && !stale) {
         ++statistics_.cellsUnchanged;
         continue;
       }
@@ -204,7 +218,9 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
 
   if (palette.empty() && cells.empty() && cursor.empty()) return;
   const std::size_t start = out.size();
-  out += BeginUpdate;
+  // The console has no synchronized updates; it draws as the bytes come.
+  const bool synchronized = mode_ != DrawingMode::Console;
+  if (synchronized) out += BeginUpdate;
   if (hideWhileDrawing) out += "\x1b[?25l";
   out += palette;
   out += cells;
@@ -212,7 +228,7 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
     cursor += "\x1b[?25h";
   }
   out += cursor;
-  out += EndUpdate;
+  if (synchronized) out += EndUpdate;
   ++statistics_.frames;
   statistics_.bytes += out.size() - start;
 }
@@ -230,9 +246,16 @@ void FrameWriter::Finish(const DisplaySnapshot& screen, std::string& out) {
     clearPending_ = false;
   }
   Draw(screen, out);
+  // The console has no colours but its 16: its palette can only be reset after its last frame.
+  const std::string reset = PaletteRestore();
+  out += reset;
+  statistics_.bytes += reset.size();
+  redefined_.reset();
+  palette_.fill(std::nullopt);
 }
 
 std::string FrameWriter::PaletteRestore() const {
+  if (mode_ == DrawingMode::Console) return redefined_.any() ? ConsolePaletteReset : "";
   std::string out;
   for (int k = 0; k < 16; ++k) {
     if (redefined_.test(k)) AppendPaletteRestore(out, k, own_);

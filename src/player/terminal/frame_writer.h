@@ -44,8 +44,8 @@ class FrameWriter {
 
   // The last frame: in palette mode every index redefined is given back first, then the screen is
   // redrawn over it in the last frame's mode, so the user's palette comes back and the picture
-  // keeps its colours; every cell has its attribute's foreground, for the terminal's cursor over
-  // it.
+  // keeps its colours; on the console, whose other colours are its own 16, the palette is reset
+  // after the frame. Every cell has its attribute's foreground, for the terminal's cursor over it.
   void Finish(const DisplaySnapshot& screen, std::string& out);
 
   // What palette mode draws its last frame in: 24-bit colour unless the terminal keeps those as
@@ -55,7 +55,8 @@ class FrameWriter {
   // The colours the terminal said its entries had, which giving them back sets again.
   void SetOwnPalette(const TerminalPalette& own) { own_ = own; }
 
-  // What gives back every palette index redefined so far (AppendPaletteRestore); empty if none.
+  // What gives back every palette index redefined so far (AppendPaletteRestore), or the console's
+  // one reset; empty if none.
   std::string PaletteRestore() const;
 
   DrawingMode mode() const { return mode_; }

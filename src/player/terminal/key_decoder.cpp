@@ -47,10 +47,10 @@ Key ControlKey(std::uint8_t byte) {
     case 0x1F:
       return KeyWord(PcKey::Minus, Ctrl);
     default:
-      break;
+      // Ctrl with a letter; nothing else is a control character.
+      return byte >= 0x01 && byte <= 0x1A ? Typing(static_cast<std::uint8_t>('a' + byte - 1), Ctrl)
+                                          : Key{};
   }
-  if (byte >= 0x01 && byte <= 0x1A) return Typing(static_cast<std::uint8_t>('a' + byte - 1), Ctrl);
-  return std::nullopt;
 }
 
 Key AltKey(std::uint8_t byte) {

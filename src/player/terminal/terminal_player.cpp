@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "player/display_snapshot.h"
+#include "player/front_end.h"
 #include "player/intro_run.h"
 #include "player/pacing.h"
+#include "player/terminal/console_codes.h"
 #include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/key_decoder.h"
 #include "player/terminal/screen_updater.h"
 #include "player/terminal/signal_watch.h"
 #include "player/terminal/terminal_device.h"
 #include "player/terminal/version_query.h"
+#include "player/terminal/virtual_console.h"
 
 namespace player {
 
@@ -39,13 +42,14 @@ std::string EmergencyFarewell(DrawingMode mode, const TerminalPalette& own = {})
   // CAN ends any sequence cut off mid-way.
   std::string farewell = "\x18\x1b[?2026l\x1b[0m";
   if (mode == DrawingMode::Palette) farewell += PaletteRestoreAll(own);
+  if (mode == DrawingMode::Console) farewell += ConsolePaletteReset;
   farewell += "\x1b[?25h\x1b[";
   AppendNumber(farewell, NeededRows);
   farewell += "H\r\n";
   return farewell;
 }
 
-class TerminalPlayer {
+class TerminalPlayer : public FrontEnd {
  public:
   TerminalPlayer(TerminalDevice& device, const Options& options)
       : device_(device), options_(options), run_(SettingsFrom(options)) {}
@@ -64,14 +68,11 @@ class TerminalPlayer {
       const auto size = device_.size();
       screen_ = std::make_unique<ScreenUpdater>(mode, size.columns, size.rows);
       SetUpPaletteGivingBack();
-      run_.machine().SetRefreshObserver([this](Machine& machine) { OnRefresh(machine); });
       pacer_.Restart();
-      // The monitor shows the machine as it is switched on, before the first refresh.
-      frame_.clear();
-      if (screen_->Refresh(TakeSnapshot(run_.machine()), frame_)) device_.Write(frame_);
-      const std::uint8_t status = run_.Play();
-      pacer_.SleepUntil(run_.machine().seconds());
-      Finish();
+      const std::uint8_t status = RunWith(run_, *this).value();
+      // The modes first: a signal in between still finds the terminal given back.
+      device_.RestoreModes();
+      signals_.reset();
       return status;
     } catch (const HungUp&) {
       LoseTerminal();
@@ -89,7 +90,8 @@ class TerminalPlayer {
   // meanwhile: one terminal answers with the colours it has when it gets round to it, after
   // changes sent behind the question.
   DrawingMode ChooseMode() {
-    const auto environment = TerminalEnvironment::FromProcess();
+    auto environment = TerminalEnvironment::FromProcess();
+    environment.virtualConsole = IsVirtualConsole(device_.fd());
     if (options_.colours == ColourMode::Auto && !EnvironmentDecides(environment)) {
       const TerminalReplies replies =
           AskTerminal(device_, {.version = true, .palette = true}, VersionTimeoutSeconds);
@@ -132,8 +134,9 @@ class TerminalPlayer {
                                                         : DrawingMode::TrueColour);
   }
 
-  void OnRefresh(Machine& machine) {
-    pacer_.SleepUntil(machine.seconds());
+  void WaitUntil(double seconds) override { pacer_.SleepUntil(seconds); }
+
+  void TakeInput(Machine& machine) override {
     const SignalEvents events = signals_->Take();
     if (events.hungUp) throw HungUp{};
     if (events.stopRequested) Suspend(machine);
@@ -151,9 +154,11 @@ class TerminalPlayer {
     // A burst fills the 15-key buffer; the BIOS drops the rest.
     for (const std::uint16_t key : typedAhead_) machine.TypeKey(key);
     typedAhead_.clear();
+  }
 
+  void Show(const DisplaySnapshot& screen, Machine&) override {
     frame_.clear();
-    if (screen_->Refresh(TakeSnapshot(machine), frame_)) device_.Write(frame_);
+    if (screen_->Refresh(screen, frame_)) device_.Write(frame_);
   }
 
   // SIGTSTP: the terminal goes back to the shell until SIGCONT.
@@ -171,10 +176,9 @@ class TerminalPlayer {
     pacer_.Restart(machine.seconds());
   }
 
-  void Finish() {
-    const Machine& machine = run_.machine();
+  void Ended(const DisplaySnapshot& screen, Machine& machine) override {
     frame_.clear();
-    screen_->Finish(TakeSnapshot(machine), frame_);
+    screen_->Finish(screen, frame_);
     // Colours back to the terminal's own for whatever comes next, at the emulated cursor.
     frame_ += "\x1b[0m\x1b[";
     AppendNumber(frame_, static_cast<unsigned>(machine.cursorRow() + 1));
@@ -182,9 +186,6 @@ class TerminalPlayer {
     AppendNumber(frame_, static_cast<unsigned>(machine.cursorColumn() + 1));
     frame_ += "H\x1b[?25h";
     device_.Write(frame_);
-    // The modes first: a signal in between still finds the terminal given back.
-    device_.RestoreModes();
-    signals_.reset();
   }
 
   // Gives the terminal back as it was found, as far as it is still there to take it.
@@ -225,18 +226,18 @@ int PlayInTerminal(const Options& options) {
   std::string error;
   const auto device = TerminalDevice::Open(error);
   if (!device) {
-    std::fprintf(stderr, "intro: %s\n", error.c_str());
+    std::fprintf(stderr, "dosintro: %s\n", error.c_str());
     return 1;
   }
   const auto size = device->size();
   if (size.columns < NeededColumns || size.rows < NeededRows) {
-    std::fprintf(stderr, "intro: the terminal is %dx%d; the intro needs at least %dx%d\n",
+    std::fprintf(stderr, "dosintro: the terminal is %dx%d; the intro needs at least %dx%d\n",
                  size.columns, size.rows, NeededColumns, NeededRows);
     return 1;
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == 0 || std::string(term) == "dumb") {
-    std::fputs("intro: this terminal (TERM=dumb or unset) cannot draw the intro\n", stderr);
+    std::fputs("dosintro: this terminal (TERM=dumb or unset) cannot draw the intro\n", stderr);
     return 1;
   }
   TerminalPlayer player(*device, options);

@@ -1,5 +1,5 @@
 // The page around the program: the canvas, keys, the Ctrl-Break and play-again buttons, and
-// what a test can ask of the page (window.introPage). Loaded before intro.js, which picks up
+// what a test can ask of the page (window.introPage). Loaded before dosintro.js, which picks up
 // `Module` from here.
 "use strict";
 
@@ -8,7 +8,7 @@ const introPage = (() => {
   // ?at=SECONDS holds every run at that emulated time.
   const holdParam = params.has("at") ? Number(params.get("at")) : null;
   const canvas = document.getElementById("screen");
-  const context = canvas.getContext("2d");
+  const context = canvas.getContext("2d", { desynchronized: true, alpha: false });
   const statusLine = document.getElementById("status");
   const breakButton = document.getElementById("ctrl-break");
   const againButton = document.getElementById("play-again");
@@ -24,27 +24,31 @@ const introPage = (() => {
     firstFrameMilliseconds: null,
   };
 
+  const controls = document.getElementById("controls");
+
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
-    const controls = document.getElementById("controls").offsetHeight;
     const roomWidth = (window.innerWidth - 16) * ratio;
-    const roomHeight = (window.innerHeight - controls - 24) * ratio;
-    // Whole factors of device pixels keep every emulated pixel the same size.
-    const factor = Math.max(
-      1,
-      Math.floor(Math.min(roomWidth / canvas.width, roomHeight / canvas.height)),
-    );
-    canvas.style.width = `${(canvas.width * factor) / ratio}px`;
-    canvas.style.height = `${(canvas.height * factor) / ratio}px`;
+    const roomHeight = (window.innerHeight - controls.offsetHeight - 24) * ratio;
+    const fits = Math.min(roomWidth / canvas.width, roomHeight / canvas.height);
+    // Whole factors of device pixels keep every emulated pixel the same size. A window with room
+    // for less than one device pixel each shows the screen smaller and smoothed, not cut off.
+    const factor = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.1);
+    canvas.classList.toggle("reduced", fits < 1);
+    canvas.style.width = `${Math.floor((canvas.width * factor) / ratio)}px`;
+    canvas.style.height = `${Math.floor((canvas.height * factor) / ratio)}px`;
   }
 
-  page.present = (rgba, width, height) => {
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
+  // `image` is the whole picture; only the rectangle given changed since the last one.
+  page.present = (image, left, top, width, height) => {
+    if (canvas.width !== image.width || canvas.height !== image.height) {
+      canvas.width = image.width;
+      canvas.height = image.height;
       fitCanvas();
+      context.putImageData(image, 0, 0); // a canvas given a size is cleared
+    } else {
+      context.putImageData(image, 0, 0, left, top, width, height);
     }
-    context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
     page.framesShown += 1;
     if (page.firstFrameMilliseconds === null) page.firstFrameMilliseconds = performance.now();
   };
@@ -108,6 +112,8 @@ const introPage = (() => {
   });
 
   window.addEventListener("resize", fitCanvas);
+  // A status line that wraps takes room from the screen.
+  new ResizeObserver(fitCanvas).observe(controls);
   fitCanvas();
 
   page.runtimeReady = () => {

@@ -2,9 +2,9 @@
 """Writes the web page as one self-contained HTML file that works opened from disk (file://),
 where browsers fetch neither scripts nor the .wasm beside it.
 
-The page's scripts, intro.js and intro.wasm are packed into one gzip stream, written in the page
+The page's scripts, dosintro.js and dosintro.wasm are packed into one gzip stream, written in the page
 in a base-85 text; a small script unpacks it with the browser's DecompressionStream and runs the
-scripts in the order index.html gives them, handing intro.js its program as Module.wasmBinary.
+scripts in the order index.html gives them, handing dosintro.js its program as Module.wasmBinary.
 
 Usage: one_file_page.py PAGE_DIR OUTPUT.html
 """
@@ -21,6 +21,9 @@ ALPHABET = "".join(c for c in map(chr, range(0x21, 0x7F)) if c not in "<>&\"'\\`
 UNPACK = """<script>
 "use strict";
 (async () => {
+  if (typeof DecompressionStream === "undefined") {
+    throw new Error("this browser lacks DecompressionStream");
+  }
   const alphabet = "%(alphabet)s";
   const packed = document.getElementById("packed-program");
   const text = packed.textContent;
@@ -53,7 +56,9 @@ UNPACK = """<script>
     script.textContent = text8.decode(part);
     document.body.appendChild(script);
   });
-})();
+})().catch((error) => {
+  document.getElementById("status").textContent = `The page cannot start: ${error.message}.`;
+});
 </script>"""
 
 
@@ -76,10 +81,10 @@ def main():
     html = (page_dir / "index.html").read_text(encoding="utf-8")
     script_tag = re.compile(r'<script src="([^"]+)"></script>\n?')
     scripts = script_tag.findall(html)
-    if not scripts or scripts[-1] != "intro.js":
-        sys.exit("one_file_page.py: index.html must load its scripts and then intro.js")
+    if not scripts or scripts[-1] != "dosintro.js":
+        sys.exit("one_file_page.py: index.html must load its scripts and then dosintro.js")
     parts = [(page_dir / name).read_bytes() for name in scripts]
-    parts.append((page_dir / "intro.wasm").read_bytes())
+    parts.append((page_dir / "dosintro.wasm").read_bytes())
     payload = b"".join(struct.pack("<I", len(part)) + part for part in parts)
     gzipped = gzip.compress(payload, compresslevel=9, mtime=0)
 
@@ -90,7 +95,7 @@ def main():
     html = html[:first] + packed + UNPACK % {"alphabet": ALPHABET} + "\n" + html[first:]
     output.write_text(html, encoding="utf-8")
 
-    files = ["index.html"] + scripts + ["intro.wasm"]
+    files = ["index.html"] + scripts + ["dosintro.wasm"]
     folder_gzipped = sum(len(gzip.compress((page_dir / f).read_bytes(), 9)) for f in files)
     size = output.stat().st_size
     print("%s: %d bytes; the folder's files gzip-compressed: %d bytes, and a third more: %d"

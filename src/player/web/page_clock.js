@@ -1,7 +1,8 @@
-// The page's clock in emulated seconds. It moves with requestAnimationFrame, which browsers stop
-// in hidden tabs, so the intro pauses there; a long gap between two frames (a hidden tab, a busy
-// page) is forgiven, never caught up. The clock can be held at a time, for tests and for looking
-// at one moment.
+// The page's clock in emulated seconds. It follows the host's clock (performance.now) while the
+// tab shows and stands still while it is hidden, so the intro pauses there; a long gap between two
+// readings (a busy page) is forgiven, never caught up. It wakes the program by a timer set for the
+// time it waits for, not at every animation frame: a page that asks for no frame costs the
+// browser no frame. The clock can be held at a time, for tests and for looking at one moment.
 "use strict";
 
 class PageClock {
@@ -11,36 +12,40 @@ class PageClock {
   constructor() {
     this.seconds = 0;
     this.heldAt = null;
-    this.lastFrame = null;
+    this.lastReading = null;
     this.waiting = null; // {seconds, resolve}: the program waits for this time
+    this.timer = null;
     document.addEventListener("visibilitychange", () => {
-      this.lastFrame = null;
+      this.lastReading = null;
+      this.wake();
     });
-    const tick = (now) => {
-      this.advance(now);
-      requestAnimationFrame(tick);
-    };
-    requestAnimationFrame(tick);
   }
 
   // Emulated time 0 is now, for a fresh run.
   restart() {
     this.seconds = 0;
     this.heldAt = null;
-    this.lastFrame = null;
+    this.lastReading = null;
     this.waiting = null;
+    this.cancelTimer();
   }
 
-  advance(frameMilliseconds) {
-    if (this.heldAt === null && this.lastFrame !== null && !document.hidden) {
-      const step = (frameMilliseconds - this.lastFrame) / 1000;
+  // Moves the clock on by the host time since the last reading.
+  advance() {
+    if (document.hidden) {
+      this.lastReading = null;
+      return;
+    }
+    const now = performance.now();
+    if (this.heldAt === null && this.lastReading !== null) {
+      const step = (now - this.lastReading) / 1000;
       this.seconds += Math.min(Math.max(step, 0), PageClock.MaxStepSeconds);
     }
-    this.lastFrame = frameMilliseconds;
-    this.wake();
+    this.lastReading = now;
   }
 
   reached(seconds) {
+    this.advance();
     return this.seconds >= seconds;
   }
 
@@ -49,20 +54,36 @@ class PageClock {
     if (this.reached(seconds)) return Promise.resolve();
     return new Promise((resolve) => {
       this.waiting = { seconds, resolve };
+      this.wake();
     });
   }
 
+  // Lets the program go on when its time has come, or sets the timer for that time.
   wake() {
-    if (this.waiting && this.reached(this.waiting.seconds)) {
+    this.cancelTimer();
+    if (!this.waiting) return;
+    if (this.reached(this.waiting.seconds)) {
       const { resolve } = this.waiting;
       this.waiting = null;
       resolve();
+    } else if (this.heldAt === null && !document.hidden) {
+      const milliseconds = (this.waiting.seconds - this.seconds) * 1000;
+      this.timer = setTimeout(() => {
+        this.timer = null;
+        this.wake();
+      }, milliseconds);
     }
+  }
+
+  cancelTimer() {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
   }
 
   // Stops the clock at `seconds`, jumping ahead to it; the program runs up to it at full speed.
   // Returns false, holding nothing, when the clock is already past it.
   hold(seconds) {
+    this.advance();
     if (!(seconds >= this.seconds)) return false;
     this.heldAt = seconds;
     this.seconds = seconds;
@@ -72,7 +93,8 @@ class PageClock {
 
   release() {
     this.heldAt = null;
-    this.lastFrame = null;
+    this.lastReading = null;
+    this.wake();
   }
 
   // Whether the program has run as far as a held clock lets it.

@@ -1,19 +1,20 @@
 // The intro in a web page. The program runs synchronously, so at each 70 Hz refresh of emulated
 // time that lies ahead of the page's clock it yields to the browser (Asyncify) until the page has
-// caught up. The page's clock (page_clock.js) follows requestAnimationFrame and stands still
-// while the tab is hidden.
+// caught up. The page's clock (page_clock.js) follows the host's and stands still while the tab
+// is hidden.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
 #include <exception>
-#include <optional>
 #include <span>
 #include <vector>
 
 #include "page_font.h"
 #include "player/display_snapshot.h"
+#include "player/front_end.h"
 #include "player/intro_run.h"
-#include "player/pixels/text_renderer.h"
+#include "player/pixels/psf_font.h"
+#include "player/web/canvas_picture.h"
 #include "player/web/page_keys.h"
 
 // --- The page's side (page_clock.js, intro_page.js).
@@ -23,8 +24,15 @@ EM_JS(int, PageTimeReached, (double seconds), { return Module.introPage.clock.re
 EM_ASYNC_JS(void, WaitForPageTime, (double seconds),
             { await Module.introPage.clock.reach(seconds); });
 
-EM_JS(void, PresentFrame, (const std::uint8_t* rgba, int width, int height),
-      { Module.introPage.present(HEAPU8.slice(rgba, rgba + width * height * 4), width, height); });
+// The canvas takes the changed rectangle straight from the program's memory.
+EM_JS(void, PresentFrame,
+      (const std::uint8_t* rgba, int width, int height, int left, int top, int changedWidth,
+       int changedHeight),
+      {
+        const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+        Module.introPage.present(new ImageData(pixels, width, height), left, top, changedWidth,
+                                 changedHeight);
+      });
 
 EM_JS(void, ReportRunEnded, (int status, const char* failure),
       { Module.introPage.runEnded(status, failure ? UTF8ToString(failure) : null); });
@@ -40,65 +48,56 @@ struct PageInput {
   int breaks = 0;
 };
 
-class WebPlayer {
+class WebPlayer : public player::FrontEnd {
  public:
-  WebPlayer() : renderer_(player::pixels::ParsePsf(std::span(PageFontBytes))) {}
+  WebPlayer() : picture_(player::pixels::ParsePsf(std::span(PageFontBytes))) {}
 
   int Play() {
     // The page has no standard output to give the program's.
     player::RunSettings settings;
     settings.echoStandardOutput = false;
     player::IntroRun run(settings);
-    Machine& machine = run.machine();
     input_ = {};
-    shown_.reset();
-    latest_ = player::TakeSnapshot(machine);
-    // The monitor shows the machine as it is switched on, before the first refresh.
-    Present(latest_);
-    machine.SetRefreshObserver([this](Machine& m) { OnRefresh(m); });
-    const int status = run.Play();
-    WaitForPageTime(machine.seconds());
-    Present(player::TakeSnapshot(machine));
-    return status;
+    return player::RunWith(run, *this).value();
   }
 
   PageInput& input() { return input_; }
 
  private:
-  // The canvas shows the screen of the latest refresh the page's clock has reached.
-  void OnRefresh(Machine& machine) {
-    const double now = machine.seconds();
-    if (!PageTimeReached(now)) {
-      Present(latest_);
-      WaitForPageTime(now);
-    }
+  void SwitchedOn(const DisplaySnapshot& screen, Machine&) override {
+    latest_ = screen;
+    Present(latest_);
+  }
+
+  // The canvas shows the screen of the latest refresh the page's clock has reached: only when
+  // the page has to wait does it draw.
+  void WaitUntil(double seconds) override {
+    if (PageTimeReached(seconds)) return;
+    Present(latest_);
+    WaitForPageTime(seconds);
+  }
+
+  void TakeInput(Machine& machine) override {
     // A burst fills the 15-key buffer; the BIOS drops the rest.
     for (const std::uint16_t key : input_.keys) machine.TypeKey(key);
     for (; input_.breaks > 0; --input_.breaks) machine.PressCtrlBreak();
     input_ = {};
-    latest_ = player::TakeSnapshot(machine);
   }
+
+  void Show(const DisplaySnapshot& screen, Machine&) override { latest_ = screen; }
+
+  void Ended(const DisplaySnapshot& screen, Machine&) override { Present(screen); }
 
   void Present(const DisplaySnapshot& snapshot) {
-    if (shown_ && *shown_ == snapshot) return;
-    const player::pixels::IndexedImage image = renderer_.Render(snapshot);
-    rgba_.resize(image.pixels.size() * 4);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-      const player::Rgb8 colour = image.palette[image.pixels[i] & 0x0F];
-      rgba_[i * 4] = colour.red;
-      rgba_[i * 4 + 1] = colour.green;
-      rgba_[i * 4 + 2] = colour.blue;
-      rgba_[i * 4 + 3] = 0xFF;
-    }
-    PresentFrame(rgba_.data(), image.width, image.height);
-    shown_ = snapshot;
+    const player::pixels::Rect changed = picture_.Update(snapshot);
+    if (changed.empty()) return;
+    PresentFrame(picture_.rgba(), picture_.width(), picture_.height(), changed.left, changed.top,
+                 changed.width, changed.height);
   }
 
-  player::pixels::TextRenderer renderer_;
+  player::web::CanvasPicture picture_;
   PageInput input_;
   DisplaySnapshot latest_;
-  std::optional<DisplaySnapshot> shown_;
-  std::vector<std::uint8_t> rgba_;
 };
 
 WebPlayer& Player() {

@@ -34,7 +34,6 @@ class PixelWindow {
 
   int scale() const { return scale_; }
   SDL_Window* window() const { return window_; }
-  std::uint32_t id() const { return SDL_GetWindowID(window_); }
 
  private:
   SDL_Window* window_ = nullptr;

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "player/display_snapshot.h"
+#include "player/front_end.h"
 #include "player/intro_run.h"
 #include "player/pacing.h"
-#include "player/pixels/capture.h"
-#include "player/pixels/screen_capture.h"
+#include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 #include "player/window/bios_keys.h"
 #include "player/window/pixel_window.h"
@@ -23,42 +23,46 @@ using pc::emulated::Machine;
 using namespace player::pixels;
 using namespace player::window;
 
-constexpr const char* Title = "intro";
+constexpr const char* Title = "dosintro";
 constexpr const char* NoDisplay =
-    "intro: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n";
+    "dosintro: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n";
 
-class WindowPlayer {
+class WindowPlayer : public FrontEnd {
  public:
   WindowPlayer(const Options& options, Font font)
       : options_(options), run_(SettingsFrom(options)), renderer_(std::move(font)) {}
 
-  int Play() {
-    Machine& machine = run_.machine();
-    shown_ = TakeSnapshot(machine);
-    const IndexedImage first = renderer_.Render(*shown_);
-    window_ = std::make_unique<PixelWindow>(Title, first.width, first.height);
-    window_->Show(first);
-    machine.SetRefreshObserver([this](Machine& m) { OnRefresh(m); });
-    pacer_.Restart();
-    const std::uint8_t status = run_.Play();
-    machine.SetRefreshObserver({});
-    if (!closed_) {
-      pacer_.SleepUntil(machine.seconds());
-      ShowIfChanged(machine);
-      // A scripted run ends with the program; otherwise the last screen stays until a key or the
-      // window's close.
-      if (!options_.escAfterSeconds) WaitForKeyOrClose();
-    }
-    return status;
-  }
+  int Play() { return RunWith(run_, *this).value(); }
 
  private:
-  void OnRefresh(Machine& machine) {
-    if (closed_) return;  // the break is on its way; let the program reach it at full speed
-    pacer_.SleepUntil(machine.seconds());
+  void SwitchedOn(const DisplaySnapshot& screen, Machine&) override {
+    const IndexedImage first = renderer_.Render(screen);
+    window_ = std::make_unique<PixelWindow>(Title, first.width, first.height);
+    window_->Show(first);
+    shown_ = screen;
+    pacer_.Restart();
+  }
+
+  // Once closed, the break is on its way; the program reaches it at full speed.
+  void WaitUntil(double seconds) override {
+    if (!closed_) pacer_.SleepUntil(seconds);
+  }
+
+  void TakeInput(Machine& machine) override {
     SDL_Event event;
     while (!closed_ && SDL_PollEvent(&event)) Handle(event, machine);
-    if (!closed_) ShowIfChanged(machine);
+  }
+
+  void Show(const DisplaySnapshot& screen, Machine&) override {
+    if (!closed_) ShowIfChanged(screen);
+  }
+
+  void Ended(const DisplaySnapshot& screen, Machine&) override {
+    if (closed_) return;
+    ShowIfChanged(screen);
+    // A scripted run ends with the program; otherwise the last screen stays until a key or the
+    // window's close.
+    if (!options_.escAfterSeconds) WaitForKeyOrClose();
   }
 
   void Handle(const SDL_Event& event, Machine& machine) {
@@ -81,11 +85,10 @@ class WindowPlayer {
     }
   }
 
-  void ShowIfChanged(const Machine& machine) {
-    DisplaySnapshot now = TakeSnapshot(machine);
+  void ShowIfChanged(const DisplaySnapshot& now) {
     if (shown_ && now == *shown_) return;
     window_->Show(renderer_.Render(now));
-    shown_ = std::move(now);
+    shown_ = now;
   }
 
   void WaitForKeyOrClose() {
@@ -129,7 +132,7 @@ class SdlVideo {
 
 int PlayInWindow(const Options& options) {
   try {
-    Font font = LoadTextModeFont(options.fontPath.empty() ? DefaultFontPath : options.fontPath);
+    Font font = LoadTextModeFont(options.fontPath);
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!driverChosen && std::getenv("DISPLAY") == nullptr &&
         std::getenv("WAYLAND_DISPLAY") == nullptr) {
@@ -138,7 +141,7 @@ int PlayInWindow(const Options& options) {
     }
     const SdlVideo video;
     if (!video.started()) {
-      std::fprintf(stderr, "intro: cannot open a window: %s\n", SDL_GetError());
+      std::fprintf(stderr, "dosintro: cannot open a window: %s\n", SDL_GetError());
       return 1;
     }
     // With no display SDL falls back to drawing nowhere; only someone who asked for that gets it.
@@ -149,9 +152,9 @@ int PlayInWindow(const Options& options) {
     }
     return WindowPlayer(options, std::move(font)).Play();
   } catch (const FontError& error) {
-    std::fprintf(stderr, "intro: %s\n", error.what());
+    std::fprintf(stderr, "dosintro: %s\n", error.what());
   } catch (const WindowError& error) {
-    std::fprintf(stderr, "intro: %s\n", error.what());
+    std::fprintf(stderr, "dosintro: %s\n", error.what());
   }
   return 1;
 }

@@ -24,7 +24,7 @@ void ActOnPendingBreak() {
   if (PendingBreak == 0) return;
   PendingBreak = 0;
   DropQueuedKeys();
-  WriteLineQuietly("^C");
+  WriteLineIgnoringBreak("^C");
   ExitProgram(BreakExitStatus);
 }
 

@@ -1,8 +1,9 @@
 #include "program/display/console.h"
 
+#include "pc/pc.h"
 #include "program/display/break.h"
 #include "program/display/console_state.h"
-#include "pc/pc.h"
+#include "program/display/text_pages.h"
 
 namespace display {
 
@@ -10,8 +11,6 @@ namespace {
 
 constexpr std::uint16_t BiosDataSegment = 0x0040;
 constexpr std::uint16_t BiosRowsMinusOne = 0x0084;  // EGA and later
-constexpr std::uint16_t ColourTextSegment = 0xB800;
-constexpr std::uint16_t MonochromeTextSegment = 0xB000;
 constexpr std::uint8_t MonochromeTextMode = 7;
 constexpr std::uint8_t ColourTextMode80 = 3;
 
@@ -107,7 +106,7 @@ void SetTextForeground(std::uint8_t colour) {
   Console.attribute = attribute;
 }
 
-void WriteLineQuietly(const char* text) {
+void WriteLineIgnoringBreak(const char* text) {
   for (; *text != 0; ++text) PutCharacter(*text);
   Console.column = 0;
   LineFeed();
@@ -115,7 +114,7 @@ void WriteLineQuietly(const char* text) {
 }
 
 std::uint8_t WriteLine(const char* text) {
-  WriteLineQuietly(text);
+  WriteLineIgnoringBreak(text);
   ActOnPendingBreak();
   return 0;
 }
@@ -125,10 +124,6 @@ void SetCursorShape(std::uint16_t shape) {
   r.ax = pc::Word(0x01, 0);
   r.cx = shape;
   pc::CallVideoBios(r);
-}
-
-std::uint8_t TextAttribute() {
-  return Console.attribute;
 }
 
 }  // namespace display

@@ -25,9 +25,7 @@ std::uint8_t WriteLine(const char* text);
 // Interrupt 10h function 01h.
 void SetCursorShape(std::uint16_t shape);
 
-std::uint8_t TextAttribute();
-
 // Writes `text` and a line end without acting on a pending break: how the break itself is shown.
-void WriteLineQuietly(const char* text);
+void WriteLineIgnoringBreak(const char* text);
 
 }  // namespace display

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "pc/pc.h"
+#include "program/display/text_pages.h"
 
 namespace display {
 
@@ -13,7 +14,7 @@ struct ConsoleState {
   std::uint8_t column = 0;
   std::uint8_t lastRow = 24;
   std::uint8_t lastColumn = 79;
-  std::uint16_t pageSegment = 0xB800;
+  std::uint16_t pageSegment = ColourTextSegment;
   std::uint8_t pendingScanCode = 0;  // second half of an extended key; 0 = none
   pc::FarPointer savedBreakVector = {};
 };

@@ -36,7 +36,7 @@ void WriteToStandardOutput(const char* text) {
 
 }  // namespace
 
-void SaveInterruptVectors() {
+void SaveBreakVector() {
   Console.savedBreakVector = InterruptVector(BreakInterrupt);
 }
 

@@ -12,13 +12,13 @@ constexpr std::uint8_t BreakExitStatus = 255;
 
 // Saves the one vector the program takes over, Ctrl-Break's (interrupt 1Bh), so that every exit
 // can put it back.
-void SaveInterruptVectors();
+void SaveBreakVector();
 
 void SetInterruptVector(std::uint8_t interrupt, pc::FarPointer handler);
 
 [[noreturn]] void ExitProgram(std::uint8_t status);
 
-// As ExitProgram, with `reportLine` written to standard output once the vectors are back; a
+// As ExitProgram, with `reportLine` written to standard output once the vector is back; a
 // pending break turns the exit into a break exit without the report.
 [[noreturn]] void ExitWithReport(std::uint8_t status, const char* reportLine);
 

@@ -8,7 +8,7 @@
 namespace intro {
 
 void Main() {
-  display::SaveInterruptVectors();
+  display::SaveBreakVector();
   display::StartConsole();
   picture::ShowPicture();
   palette::RunGlow();

@@ -31,7 +31,16 @@ TemporaryFolder::~TemporaryFolder() {
   fs::remove_all(path, ignored);
 }
 
-ComRun RunAndRead(const std::string& command) {
+StartFile::StartFile(const std::string& description, const PhaseTicks& ticks)
+    : path_(folder_.path / "START.BIN") {
+  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+  out << StartFileBytes(StartEntries(ParseStart(description), &ticks));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path_.string());
+}
+
+ComRun RunAndRead(const std::string& command,
+                  const std::function<void(const std::filesystem::path&)>& readMore) {
   const TemporaryFolder out;
   const std::string full = command + " --out " + Quoted(out.path.string());
   if (std::system(full.c_str()) != 0) throw std::runtime_error("the run did not finish: " + full);
@@ -41,6 +50,7 @@ ComRun RunAndRead(const std::string& command) {
   run.status = static_cast<std::uint8_t>(std::stoi(ReadAll(out.path / "STATUS.TXT")));
   run.standardOutput = ReadAll(out.path / "OUT.TXT");
   run.unknownFunctions = ReadAll(out.path / "UNKNOWN.TXT");
+  if (readMore) readMore(out.path);
   return run;
 }
 

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "machine_state.h"
+#include "start_script.h"
 
 namespace com_runs {
 
@@ -22,9 +24,11 @@ struct ComRun {
 std::string Quoted(const std::string& text);
 
 // Runs `command` with " --out FOLDER" added, FOLDER a fresh temporary folder, and reads BEFORE.BIN,
-// AFTER.BIN, STATUS.TXT, OUT.TXT and (where the runner writes it) UNKNOWN.TXT from it. Throws
-// std::runtime_error if the command fails.
-ComRun RunAndRead(const std::string& command);
+// AFTER.BIN, STATUS.TXT, OUT.TXT and (where the runner writes it) UNKNOWN.TXT from it, then gives
+// the folder to `readMore` for files of the runner's own. Throws std::runtime_error if the command
+// fails.
+ComRun RunAndRead(const std::string& command,
+                  const std::function<void(const std::filesystem::path&)>& readMore = {});
 
 // A folder of its own per run, so that runs can go on side by side; removed with everything in it.
 struct TemporaryFolder {
@@ -36,5 +40,17 @@ struct TemporaryFolder {
 };
 
 std::string ReadAll(const std::filesystem::path& file);
+
+// A description's start record (start_script.h), each phase at its tick in `ticks`, in a file of
+// its own for a runner's --start.
+class StartFile {
+ public:
+  StartFile(const std::string& description, const PhaseTicks& ticks);
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  TemporaryFolder folder_;
+  std::filesystem::path path_;
+};
 
 }  // namespace com_runs

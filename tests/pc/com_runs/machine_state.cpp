@@ -5,20 +5,13 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "state_record.h"
+
 namespace com_runs {
 
 namespace {
 
-// READBACK.COM's file: "RB1" 0, the BIOS data area, int 10h 03h CX DX, int 10h 0Fh AX BX, the
-// int 1Bh vector, 768 DAC bytes, B800:0000-3FFF, CRTC registers 0Ah and 0Bh.
-constexpr std::size_t BiosDataAt = 4;
-constexpr std::size_t CursorAt = BiosDataAt + 256;
-constexpr std::size_t VectorAt = CursorAt + 8;
-constexpr std::size_t DacAt = VectorAt + 4;
-constexpr std::size_t TextAt = DacAt + 768;
-constexpr std::size_t TextBytes = 0x4000;
-constexpr std::size_t CrtcAt = TextAt + TextBytes;
-constexpr std::size_t FileBytes = CrtcAt + 2;
+using namespace state_record;
 
 constexpr std::uint16_t ColourText = 0xB800;
 
@@ -36,8 +29,9 @@ std::vector<std::uint8_t> MachineState::PageBytes() const {
 MachineState ReadStateFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  if (bytes.size() != FileBytes || bytes[0] != 'R' || bytes[1] != 'B' || bytes[2] != '1') {
-    throw std::runtime_error(file.string() + ": not a READBACK.COM file");
+  if (bytes.size() != Bytes || !std::equal(std::begin(Magic), std::end(Magic), bytes.begin()) ||
+      Word(bytes, LengthAt) != Bytes) {
+    throw std::runtime_error(file.string() + ": not a state record");
   }
   auto bios = [&](std::size_t offset) { return bytes[BiosDataAt + offset]; };
   auto biosWord = [&](std::size_t offset) { return Word(bytes, BiosDataAt + offset); };
@@ -49,11 +43,11 @@ MachineState ReadStateFile(const std::filesystem::path& file) {
   s.cursorShape = Word(bytes, CursorAt);
   s.cursorRow = pc::HighByte(Word(bytes, CursorAt + 2));
   s.cursorColumn = pc::LowByte(Word(bytes, CursorAt + 2));
-  s.breakVector = {Word(bytes, VectorAt), Word(bytes, VectorAt + 2)};
+  s.breakVector = {Word(bytes, BreakVectorAt), Word(bytes, BreakVectorAt + 2)};
   for (std::size_t i = 0; i < 256; ++i) {
     s.dac[i] = {bytes[DacAt + 3 * i], bytes[DacAt + 3 * i + 1], bytes[DacAt + 3 * i + 2]};
   }
-  s.colourText.assign(bytes.begin() + TextAt, bytes.begin() + CrtcAt);
+  s.colourText.assign(bytes.begin() + TextAt, bytes.begin() + TextAt + TextBytes);
   s.cursorStartRegister = bytes[CrtcAt];
   s.cursorEndRegister = bytes[CrtcAt + 1];
 

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <vector>
 
+#include "pc/emulated/attribute_controller.h"
 #include "pc/emulated/machine.h"
 
 namespace com_runs {
@@ -29,13 +30,14 @@ struct MachineState {
   std::vector<std::uint16_t> queuedKeys;
 
   DacColour TextColour(int colour) const {
-    return dac[pc::emulated::Machine::TextColourRegister(static_cast<std::uint8_t>(colour))];
+    return dac[pc::emulated::ColourRegister(static_cast<std::uint8_t>(colour))];
   }
   // Character and attribute bytes of the visible page, or of the picture's 4000 bytes if more.
   std::vector<std::uint8_t> PageBytes() const;
 };
 
-// As READBACK.COM wrote it; throws std::runtime_error for a file of another form.
+// A state record (state_record.h) as READBACK.COM or the runner wrote it; throws
+// std::runtime_error for a file of another form.
 MachineState ReadStateFile(const std::filesystem::path& file);
 
 MachineState StateOf(const pc::emulated::Machine& machine);

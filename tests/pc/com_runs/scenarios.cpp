@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "glow_frames.h"
+#include "pc/emulated/attribute_controller.h"
 #include "pc/emulated/cursor_emulation.h"
-#include "pc/emulated/pc_keyboard.h"
 #include "player/intro_program.h"
-#include "program/palette/palette_tables.h"
 
 namespace pc {
 void PrintTo(const FarPointer& p, std::ostream* out) {
@@ -25,10 +25,6 @@ namespace com_runs {
 namespace {
 
 using pc::emulated::Machine;
-
-constexpr std::uint16_t LetterB = *pc::emulated::KeyWord(pc::emulated::PcKey::B);
-constexpr std::uint16_t LetterS = *pc::emulated::KeyWord(pc::emulated::PcKey::S);
-constexpr std::uint16_t LetterZ = *pc::emulated::KeyWord(pc::emulated::PcKey::Z);
 
 std::string FirstDifference(const std::vector<std::uint8_t>& other,
                             const std::vector<std::uint8_t>& emulated, int columns,
@@ -68,49 +64,25 @@ void ExpectSameCursorLines(const MachineState& other, const MachineState& emulat
 
 }  // namespace
 
-// Each start names only what differs from the default start.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 const Case Cases[14] = {
-    {"EscTypedAhead", "M3 A07 K011B", {.typedAhead = {scenario::Esc}}},
-    {"EscAfterSomeTicks",
-     "M3 A07 T{glow}K011B",
-     {.deliveries = {{EscPause, false, scenario::Esc}}}},
-    {"LettersAndAnExtendedKeyBeforeEsc",
-     "M3 A07 K1E61 K3062 K48E0 K1C0D K011B",
-     {.typedAhead = {scenario::LetterA, LetterB, scenario::CursorUp, scenario::Enter,
-                     scenario::Esc}}},
-    {"KeysTypedBehindEscStayQueued",
-     "M3 A07 K1E61 K011B K1C0D K48E0 K2C7A",
-     {.typedAhead = {scenario::LetterA, scenario::Esc, scenario::Enter, scenario::CursorUp,
-                     LetterZ}}},
-    {"KeyTypedDuringTheFadeOutStaysQueued",
-     "M3 A07 T{glow}K011B T{fadeOutKey}K1F73",
-     {.deliveries = {{EscPause, false, scenario::Esc}, {EscPause + 3, false, LetterS}}}},
-    {"CtrlBreakDuringTheGlow", "M3 A07 T{glow}B", {.deliveries = {{EscPause, true}}}, false, true},
-    {"CtrlBreakTypedAhead", "M3 A07 B K011B", {.typedAhead = {scenario::Esc}}, true},
-    {"CtrlBreakDuringTheFadeOut",
-     "M3 A07 T{glow}K011B T{fadeOut}B",
-     {.deliveries = {{EscPause, false, scenario::Esc}, {FadeOutPause, true}}}},
-    {"CtrlBreakDuringTheLastFadeIn",
-     "M3 A07 T{glow}K011B T{lastFadeIn}B",
-     {.deliveries = {{EscPause, false, scenario::Esc}, {FinalFadeInPause, true}}}},
-    {"FortyColumnMode",
-     "M1 A1E K011B",
-     {.mode = 1, .attribute = 0x1E, .typedAhead = {scenario::Esc}}},
-    {"FiftyLineMode", "M3 R50 A07 K011B", {.rows = 50, .typedAhead = {scenario::Esc}}},
-    {"FortyThreeLineMode",
-     "M3 R43 A70 K011B",
-     {.rows = 43, .attribute = 0x70, .typedAhead = {scenario::Esc}}},
-    {"GraphicsMode", "M13 K011B", {.mode = 0x13, .typedAhead = {scenario::Esc}}},
-    {"BlinkingAttributeAwayFromTheCorner",
-     "M3 C0A14 A9F K011B",
-     {.attribute = 0x9F, .cursorRow = 10, .cursorColumn = 20, .typedAhead = {scenario::Esc}}},
+    {"EscTypedAhead", "M3 A07 K011B"},
+    {"EscAfterSomeTicks", "M3 A07 T{glow}K011B"},
+    {"LettersAndAnExtendedKeyBeforeEsc", "M3 A07 K1E61 K3062 K48E0 K1C0D K011B"},
+    {"KeysTypedBehindEscStayQueued", "M3 A07 K1E61 K011B K1C0D K48E0 K2C7A"},
+    {"KeyTypedDuringTheFadeOutStaysQueued", "M3 A07 T{glow}K011B T{fadeOutKey}K1F73"},
+    {"CtrlBreakDuringTheGlow", "M3 A07 T{glow}B", true},
+    {"CtrlBreakTypedAhead", "M3 A07 B K011B"},
+    {"CtrlBreakDuringTheFadeOut", "M3 A07 T{glow}K011B T{fadeOut}B"},
+    {"CtrlBreakDuringTheLastFadeIn", "M3 A07 T{glow}K011B T{lastFadeIn}B"},
+    {"FortyColumnMode", "M1 A1E K011B"},
+    {"FiftyLineMode", "M3 R50 A07 K011B"},
+    {"FortyThreeLineMode", "M3 R43 A70 K011B"},
+    {"GraphicsMode", "M13 K011B"},
+    {"BlinkingAttributeAwayFromTheCorner", "M3 C0A14 A9F K011B"},
 };
-#pragma GCC diagnostic pop
 
 void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name << ": " << c.setup;
+  *out << c.name << ": " << c.description;
 }
 
 const Case& CaseNamed(const std::string& name) {
@@ -120,50 +92,82 @@ const Case& CaseNamed(const std::string& name) {
   throw std::invalid_argument(name);
 }
 
-std::string SetupArguments(const Case& c, const PhaseTicks& ticks) {
-  const std::pair<const char*, int> names[] = {{"{glow}", ticks.glow},
-                                               {"{fadeOutKey}", ticks.fadeOutKey},
-                                               {"{fadeOut}", ticks.fadeOut},
-                                               {"{lastFadeIn}", ticks.lastFadeIn}};
-  std::string text = c.setup;
-  for (const auto& [name, tick] : names) {
-    for (std::size_t at; (at = text.find(name)) != std::string::npos;) {
-      text.replace(at, std::string(name).size(), std::to_string(tick));
+EmulatedStart StartOnTheEmulatedPc(const std::string& description) {
+  using namespace start_record;
+  // The pause at which the emulated PC is in each phase, as the machines are at their ticks.
+  auto pauseOf = [](Phase phase) -> std::uint64_t {
+    switch (phase) {
+      case Phase::Glow:
+        return EscPause;
+      case Phase::FadeOutKey:
+        return EscPause + 3;
+      case Phase::FadeOut:
+        return FadeOutPause;
+      case Phase::LastFadeIn:
+        return FinalFadeInPause;
+    }
+    return 0;
+  };
+  EmulatedStart e;
+  scenario::Start& start = e.start;
+  for (const Step& step : ParseStart(description)) {
+    if (step.tick != 0 || step.command == Limit || step.command == Freeze) {
+      throw std::invalid_argument(description + ": the emulated PC takes phases, not ticks");
+    }
+    const bool later = step.phase.has_value();
+    switch (step.command) {
+      case Mode:
+        start.mode = static_cast<std::uint8_t>(step.value);
+        break;
+      case Rows:
+        start.rows = static_cast<std::uint8_t>(step.value);
+        break;
+      case Cursor:
+        start.cursorRow = pc::HighByte(step.value);
+        start.cursorColumn = pc::LowByte(step.value);
+        break;
+      case Attribute:
+        start.attribute = static_cast<std::uint8_t>(step.value);
+        break;
+      case Key:
+        if (later) {
+          start.deliveries.push_back({pauseOf(*step.phase), false, step.value});
+        } else {
+          start.typedAhead.push_back(step.value);
+        }
+        break;
+      case CtrlBreak:
+        if (later) {
+          start.deliveries.push_back({pauseOf(*step.phase), true});
+        } else {
+          start.typedAhead.clear();  // the break flushes the keyboard's buffer
+          e.breakBeforeStart = true;
+        }
+        break;
+      default:
+        break;
     }
   }
-  return text;
+  return e;
 }
 
-std::unique_ptr<Machine> PreparedMachine(const Case& c, const scenario::Start& start) {
+std::unique_ptr<Machine> PreparedMachine(const EmulatedStart& start) {
   auto machine = std::make_unique<Machine>();
-  scenario::Start prepared = start;
-  if (c.breakBeforeStart) prepared.typedAhead.clear();
+  scenario::Start prepared = start.start;
+  if (start.breakBeforeStart) prepared.typedAhead.clear();
   scenario::Prepare(*machine, prepared);
-  if (c.breakBeforeStart) {
+  if (start.breakBeforeStart) {
     machine->PressCtrlBreak();
-    for (std::uint16_t key : start.typedAhead) machine->TypeKey(key);
+    for (std::uint16_t key : start.start.typedAhead) machine->TypeKey(key);
   }
   return machine;
 }
 
-// Blue starts at 40 and moves by 2, red at 20 by 3; each turns back after the frame that passed
-// its bound, and after 1240 frames the two repeat together.
-int GlowFrameShowing(std::uint8_t blue, std::uint8_t red) {
-  int b = 40, r = 20, blueStep = -2, redStep = 3;
-  for (int frame = 1; frame <= 1240; ++frame) {
-    b += blueStep;
-    r += redStep;
-    if (b > 61 || b < 2) blueStep = -blueStep;
-    if (r > 60 || r < 3) redStep = -redStep;
-    if (b == blue && r == red) return frame;
-  }
-  return 0;
-}
-
 void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
-                                         const scenario::Start& emulatedStart,
+                                         const EmulatedStart& emulatedStart,
                                          const std::string& machine, int cursorLinesBelow) {
-  const std::unique_ptr<Machine> emulated = PreparedMachine(c, emulatedStart);
+  const std::unique_ptr<Machine> emulated = PreparedMachine(emulatedStart);
+  const scenario::Start& start = emulatedStart.start;
   const MachineState emulatedBefore = StateOf(*emulated);
   const std::uint8_t emulatedStatus = player::RunIntro(*emulated);
   const MachineState emulatedAfter = StateOf(*emulated);
@@ -171,9 +175,9 @@ void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
   {
     SCOPED_TRACE("the start the setup made");
     ExpectSameDisplay(run.before, emulatedBefore);
-    if (c.start.mode <= 3) {
-      const std::size_t cell = 2u * (c.start.cursorRow * run.before.columns + c.start.cursorColumn);
-      EXPECT_EQ(run.before.colourText.at(cell + 1), c.start.attribute);
+    if (start.mode <= 3) {
+      const std::size_t cell = 2u * (start.cursorRow * run.before.columns + start.cursorColumn);
+      EXPECT_EQ(run.before.colourText.at(cell + 1), start.attribute);
     }
   }
 
@@ -198,9 +202,8 @@ void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
   }
   // The registers no text colour shows are never written; a stray write would land in one.
   for (int r = 0; r < 64; ++r) {
-    if (std::count(std::begin(palette::PaletteMap) + 1, std::end(palette::PaletteMap), r) != 0) {
-      continue;
-    }
+    const auto& shown = pc::emulated::DefaultAttributeMap;
+    if (std::count(std::begin(shown) + 1, std::end(shown), r) != 0) continue;
     EXPECT_EQ(run.after.dac[r], emulatedAfter.dac[r]) << "DAC register " << r;
   }
   if (c.glowFrameLeft) {
@@ -217,6 +220,17 @@ void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     testing::Test::RecordProperty(property, otherFrame);
   }
+}
+
+void ExpectNothingChanged(const ComRun& run) {
+  EXPECT_EQ(run.after.mode, run.before.mode);
+  EXPECT_EQ(run.after.cursorShape, run.before.cursorShape);
+  EXPECT_EQ(run.after.cursorRow, run.before.cursorRow);
+  EXPECT_EQ(run.after.cursorColumn, run.before.cursorColumn);
+  EXPECT_EQ(run.after.queuedKeys, run.before.queuedKeys);
+  EXPECT_EQ(run.after.breakVector, run.before.breakVector);
+  EXPECT_EQ(run.after.dac, run.before.dac);
+  EXPECT_EQ(run.after.colourText, run.before.colourText);
 }
 
 }  // namespace com_runs

@@ -1,17 +1,47 @@
 #include "dosbox_run.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace dosbox_test {
 
 using com_runs::Quoted;
 
-DosboxRun RunInDosbox(const std::string& setupArguments, const std::string& program) {
-  return com_runs::RunAndRead(Quoted(PYTHON) + " " + Quoted(RUN_INTRO_SCRIPT) + " --dosbox " +
-                              Quoted(DOSBOX) + " --intro " + Quoted(program) + " --setup " +
-                              Quoted(SETUP_COM) + " --readback " + Quoted(READBACK_COM) + " " +
-                              Quoted(setupArguments));
+namespace {
+
+// DOSBox's deliveries come by timer tick: at 10000 cycles a millisecond the fade-in takes about
+// four ticks, a glow frame a sixth of one, each later fade about three and a half, so tick 20
+// falls in the glow, 22 in the fade-out and 25 in the last fade-in.
+constexpr com_runs::PhaseTicks DosboxTicks = {
+    .glow = 20, .fadeOutKey = 21, .fadeOut = 22, .lastFadeIn = 25};
+
+std::string RunnerCommand(const com_runs::StartFile& start, const std::string& program) {
+  return Quoted(PYTHON) + " " + Quoted(RUN_INTRO_SCRIPT) + " --dosbox " + Quoted(DOSBOX) +
+         " --intro " + Quoted(program) + " --setup " + Quoted(SETUP_COM) + " --readback " +
+         Quoted(READBACK_COM) + " --start " + Quoted(start.path().string());
+}
+
+}  // namespace
+
+DosboxRun RunInDosbox(const std::string& description, const std::string& program) {
+  const com_runs::StartFile start(description, DosboxTicks);
+  return com_runs::RunAndRead(RunnerCommand(start, program));
+}
+
+HoleRun RunInHole(int paragraphs, const std::string& description, const std::string& program) {
+  HoleRun result;
+  const com_runs::StartFile start(description, DosboxTicks);
+  const std::string command = RunnerCommand(start, program) + " --hole-com " + Quoted(HOLE_COM) +
+                              " --hole " + std::to_string(paragraphs);
+  result.run = com_runs::RunAndRead(command, [&](const std::filesystem::path& out) {
+    const std::string bytes = com_runs::ReadAll(out / "HOLE.BIN");
+    if (bytes.size() != sizeof result.hole || bytes.compare(0, 4, std::string("HL1\0", 4)) != 0) {
+      throw std::runtime_error("not a file of HOLE.COM: " + (out / "HOLE.BIN").string());
+    }
+    std::memcpy(&result.hole, bytes.data(), sizeof result.hole);
+  });
+  return result;
 }
 
 Snapshot SnapshotInDosbox(const std::string& program, int runs) {

@@ -6,14 +6,27 @@
 #include <vector>
 
 #include "com_run.h"
+#include "helpers/hole_record.h"
 
 namespace dosbox_test {
 
 using DosboxRun = com_runs::ComRun;
 
-// Runs `program` (INTRO.COM unless named) as INTRO.COM, with `setupArguments` for SETUP.COM;
-// throws std::runtime_error if the run did not finish.
-DosboxRun RunInDosbox(const std::string& setupArguments, const std::string& program = INTRO_COM);
+// Runs `program` (INTRO.COM unless named) as INTRO.COM from the start `description` gives
+// (start_script.h), each phase at DOSBox's tick for it; throws std::runtime_error if the run did
+// not finish.
+DosboxRun RunInDosbox(const std::string& description, const std::string& program = INTRO_COM);
+
+// A run of `program` from HOLE.COM in a block of `paragraphs`, and HOLE.COM's record of it.
+struct HoleRun {
+  DosboxRun run;
+  helper::HoleRecord hole;
+};
+
+// As RunInDosbox, with the program run by HOLE.COM; throws std::runtime_error if the run did not
+// finish or HOLE.COM left no record.
+HoleRun RunInHole(int paragraphs, const std::string& description,
+                  const std::string& program = INTRO_COM);
 
 // What SNAPSHOT.COM saw of `program`, stopped at its first DOS call.
 struct Snapshot {

@@ -4,6 +4,7 @@
 
 #include "dosbox_run.h"
 #include "param_name.h"
+#include "scenarios.h"
 
 namespace dosbox_test {
 namespace {
@@ -26,14 +27,7 @@ TEST_P(IntroComOnAnOldProcessor, SaysSoAndEndsWithStatusOne) {
   const DosboxRun run = RunInDosbox("M3 A1E C0A14 K011B", GetParam().program);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.standardOutput, "INTRO needs a 386 or better.\r\n");
-  EXPECT_EQ(run.after.mode, run.before.mode);
-  EXPECT_EQ(run.after.cursorShape, run.before.cursorShape);
-  EXPECT_EQ(run.after.cursorRow, run.before.cursorRow);
-  EXPECT_EQ(run.after.cursorColumn, run.before.cursorColumn);
-  EXPECT_EQ(run.after.queuedKeys, run.before.queuedKeys);
-  EXPECT_EQ(run.after.breakVector, run.before.breakVector);
-  EXPECT_EQ(run.after.dac, run.before.dac);
-  EXPECT_EQ(run.after.colourText, run.before.colourText);
+  com_runs::ExpectNothingChanged(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, IntroComOnAnOldProcessor, testing::ValuesIn(OldProcessors),

@@ -1,7 +1,8 @@
 // INTRO.IMG booted in QEMU (SeaBIOS, SeaVGABIOS, QEMU's VGA and keyboard controller) against the
 // program on the emulated PC: the DOSBox tests' scenarios, with keys and Ctrl-Breaks typed through
 // the keyboard controller, so that the BIOS's own int 09h handles them; and keys from QEMU's
-// monitor.
+// monitor. After each run, the loader's status line; and the builds of INTRO.COM that see an
+// 8086's or a 286's FLAGS, whose line the loader's stand-in for DOS writes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,37 +11,33 @@
 #include "param_name.h"
 #include "qemu_run.h"
 #include "scenarios.h"
+#include "start_record.h"
 
 namespace qemu_test {
 namespace {
 
 using com_runs::Case;
 
-// With -icount shift=9 every instruction takes 512 ns of virtual time: the fade-in ends at tick
-// 18, glow frames take a little over a tick, the fade-out runs from about tick 26 to 44 after an
-// ESC at 25, and the last fade-in from 44 to 62.
-constexpr com_runs::PhaseTicks QemuTicks = {
-    .glow = 25, .fadeOutKey = 30, .fadeOut = 34, .lastFadeIn = 52};
-
 // SeaVGABIOS has no 350-line text mode: the 43-line start comes out with 50 lines.
-scenario::Start StartOnQemu(const Case& c) {
-  scenario::Start start = c.start;
-  if (start.rows == 43) start.rows = 50;
-  return start;
+com_runs::EmulatedStart StartOnQemu(const Case& c) {
+  com_runs::EmulatedStart e = com_runs::StartOnTheEmulatedPc(c.description);
+  if (e.start.rows == 43) e.start.rows = 50;
+  return e;
 }
 
 class IntroImgInQemu : public testing::TestWithParam<Case> {};
 
 TEST_P(IntroImgInQemu, LeavesWhatTheEmulatedPcLeaves) {
   const Case& c = GetParam();
-  com_runs::ComRun run = RunInQemu(SetupArguments(c, QemuTicks));
-  if (c.start.mode == 0x13) {
+  QemuRun run = RunInQemu(c.description);
+  if (StartOnQemu(c).start.mode == 0x13) {
     // SeaVGABIOS keeps no cursor shape in a graphics mode and reports 0000h; the intro's own
     // mode set gives it one.
     EXPECT_EQ(run.before.cursorShape, 0);
     run.before.cursorShape = 0x0607;
   }
   ExpectLeavesWhatTheEmulatedPcLeaves(run, c, StartOnQemu(c), "QEMU");
+  ExpectStatusLine(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, IntroImgInQemu, testing::ValuesIn(com_runs::Cases),
@@ -61,8 +58,10 @@ class MonitorKeys : public testing::TestWithParam<MonitorCase> {};
 
 TEST_P(MonitorKeys, EndTheRunAsTheKeyboardDoes) {
   const Case& c = com_runs::CaseNamed(GetParam().endsAs);
-  const com_runs::ComRun run = RunInQemu("M3 A07", {GetParam().key});
-  ExpectLeavesWhatTheEmulatedPcLeaves(run, c, c.start, "QEMU");
+  const QemuRun run = RunInQemu("M3 A07", {GetParam().key});
+  ExpectLeavesWhatTheEmulatedPcLeaves(run, c, com_runs::StartOnTheEmulatedPc(c.description),
+                                      "QEMU");
+  ExpectStatusLine(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Smoke, MonitorKeys,
@@ -73,6 +72,53 @@ INSTANTIATE_TEST_SUITE_P(Smoke, MonitorKeys,
                            std::erase(name, '-');
                            return name;
                          });
+
+struct OldProcessor {
+  const char* name;
+  const char* image;
+};
+
+void PrintTo(const OldProcessor& p, std::ostream* out) {
+  *out << p.image;
+}
+
+class IntroImgOnAnOldProcessor : public testing::TestWithParam<OldProcessor> {};
+
+// The line goes where DOS would write it: at the cursor, through the teletype, and to standard
+// output; then the status line. Nothing else is touched.
+TEST_P(IntroImgOnAnOldProcessor, ShowsTheLineAndTheStatusLine) {
+  const std::string line = "INTRO needs a 386 or better.";
+  // ESC typed ahead: a run that went on past the test would read it and end the glow.
+  const QemuRun run = RunInQemu("M3 A07 C0A14 K011B", {}, GetParam().image);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.standardOutput, line + "\r\n");
+  const int columns = run.before.columns;
+  std::string shown;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    shown += static_cast<char>(run.after.colourText.at(2 * (10 * columns + 20 + i)));
+  }
+  EXPECT_EQ(shown, line);
+  EXPECT_EQ(run.after.cursorRow, 11);
+  EXPECT_EQ(run.after.cursorColumn, 0);
+  EXPECT_EQ(run.after.mode, run.before.mode);
+  EXPECT_EQ(run.after.queuedKeys, run.before.queuedKeys);
+  EXPECT_EQ(run.after.breakVector, run.before.breakVector);
+  EXPECT_EQ(run.after.dac, run.before.dac);
+  ExpectStatusLine(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, IntroImgOnAnOldProcessor,
+                         testing::Values(OldProcessor{"Intel8086", AS_8086_IMG},
+                                         OldProcessor{"Intel286", AS_286_IMG}),
+                         com_runs::ParamName());
+
+// The test mode is in the tests' image alone: the name of the fw_cfg file it reads is there, and
+// nowhere on the shipped floppy.
+TEST(ShippedImage, HoldsNoTestMode) {
+  const std::string name = start_record::FwCfgName;
+  EXPECT_NE(com_runs::ReadAll(TEST_MODE_IMG).find(name), std::string::npos);
+  EXPECT_EQ(com_runs::ReadAll(SHIPPED_IMG).find(name), std::string::npos);
+}
 
 }  // namespace
 }  // namespace qemu_test

@@ -1,18 +1,73 @@
 #include "qemu_run.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
 namespace qemu_test {
 
 using com_runs::Quoted;
 
-std::string RunnerCommand(const std::string& script) {
+namespace {
+
+// With -icount shift=9 every instruction takes 512 ns of virtual time: the fade-in ends at tick
+// 18, glow frames take a little over a tick, the fade-out runs from about tick 26 to 44 after an
+// ESC at 25, and the last fade-in from 44 to 62.
+constexpr com_runs::PhaseTicks QemuTicks = {
+    .glow = 25, .fadeOutKey = 30, .fadeOut = 34, .lastFadeIn = 52};
+
+}  // namespace
+
+std::string RunnerCommand(const std::string& image) {
   return Quoted(PYTHON) + " " + Quoted(RUN_INTRO_SCRIPT) + " --qemu " + Quoted(QEMU) + " --image " +
-         Quoted(INTRO_IMG) + " " + Quoted(script);
+         Quoted(image);
 }
 
-com_runs::ComRun RunInQemu(const std::string& script, const std::vector<std::string>& monitorKeys) {
-  std::string command = RunnerCommand(script);
+com_runs::StartFile QemuStart(const std::string& description) {
+  return com_runs::StartFile(description, QemuTicks);
+}
+
+QemuRun RunInQemu(const std::string& description, const std::vector<std::string>& monitorKeys,
+                  const std::string& image) {
+  const com_runs::StartFile start = QemuStart(description);
+  std::string command = RunnerCommand(image) + " --start " + Quoted(start.path().string());
   for (const std::string& key : monitorKeys) command += " --sendkey " + Quoted(key);
-  return com_runs::RunAndRead(command);
+  QemuRun run;
+  static_cast<com_runs::ComRun&>(run) =
+      com_runs::RunAndRead(command, [&](const std::filesystem::path& out) {
+        run.statusLine = com_runs::ReadStateFile(out / "STATUS_LINE.BIN");
+      });
+  return run;
+}
+
+void ExpectStatusLine(const QemuRun& run) {
+  constexpr std::uint8_t Attribute = 0x07;
+  const com_runs::MachineState& shown = run.statusLine;
+  const std::string text =
+      "exit status " + std::to_string(run.status) + ", press a key to start again";
+  const int columns = shown.columns;
+  const int rows = shown.rows;
+  const int lines = (static_cast<int>(text.size()) + columns - 1) / columns;
+  // On the cursor's line if it is at a line's start, else on the next; the teletype scrolls the
+  // screen where that or the line itself would pass the last row.
+  int row = std::min(run.after.cursorRow + (run.after.cursorColumn != 0 ? 1 : 0), rows - 1);
+  row -= std::max(0, row + lines - (rows - 1));
+  std::ostringstream wrong;
+  for (int i = 0; i < lines * columns; ++i) {
+    const std::size_t cell = 2u * static_cast<std::size_t>(row * columns + i);
+    const char expected =
+        i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)] : ' ';
+    const std::uint8_t character = shown.colourText.at(cell);
+    const std::uint8_t attribute = shown.colourText.at(cell + 1);
+    if (character != static_cast<std::uint8_t>(expected) || attribute != Attribute) {
+      wrong << " row " << row + i / columns << " column " << i % columns << ": " << std::hex
+            << int{character} << '/' << int{attribute} << std::dec << ';';
+    }
+  }
+  EXPECT_EQ(wrong.str(), "") << "the status line \"" << text << "\" in attribute 07h";
+  EXPECT_EQ(shown.cursorRow, row + lines);
+  EXPECT_EQ(shown.cursorColumn, 0);
 }
 
 }  // namespace qemu_test

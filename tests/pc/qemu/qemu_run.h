@@ -8,12 +8,25 @@
 
 namespace qemu_test {
 
-// Runs with `script` for the loader's test mode, and `monitorKeys` typed through QEMU's monitor
-// once the program has started; throws std::runtime_error if the run did not finish.
-com_runs::ComRun RunInQemu(const std::string& script,
-                           const std::vector<std::string>& monitorKeys = {});
+struct QemuRun : com_runs::ComRun {
+  com_runs::MachineState statusLine;  // once the loader has shown its status line
+};
 
-// The command that runs the image with `script`, without its --out.
-std::string RunnerCommand(const std::string& script);
+// Runs `image` (built with the loader's test mode) from the start `description` gives
+// (start_script.h), each phase at QEMU's tick for it, with `monitorKeys` typed through QEMU's
+// monitor once the program has started; throws std::runtime_error if the run did not finish.
+QemuRun RunInQemu(const std::string& description, const std::vector<std::string>& monitorKeys = {},
+                  const std::string& image = TEST_MODE_IMG);
+
+// The start `description` gives, each phase at QEMU's tick for it, for the runner's --start.
+com_runs::StartFile QemuStart(const std::string& description);
+
+// The command that boots `image`, without its --start and --out.
+std::string RunnerCommand(const std::string& image = TEST_MODE_IMG);
+
+// Every cell of the rows the status line takes is in one attribute, the line's text at the start
+// of the first, blanks after it; the cursor on the line below. Where the program left the cursor
+// decides the rows.
+void ExpectStatusLine(const QemuRun& run);
 
 }  // namespace qemu_test

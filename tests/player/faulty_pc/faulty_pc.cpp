@@ -12,19 +12,17 @@ namespace {
 
 struct NotAStandardException {};
 
-const bool Fitted = [] {
+}  // namespace
+
+// In place of the player's own, which does nothing.
+void player::FitMachine(pc::emulated::Machine& machine) {
   const char* atPause = std::getenv("INTRO_FAULT_AT_PAUSE");
   const char* kind = std::getenv("INTRO_FAULT");
   const std::uint64_t faultyPause = atPause != nullptr ? std::strtoull(atPause, nullptr, 10) : 30;
   const bool standard = kind == nullptr || std::string(kind) != "other";
-  player::FitEveryMachine([=](pc::emulated::Machine& machine) {
-    machine.SetPauseObserver([=](pc::emulated::Machine&, std::uint64_t pause) {
-      if (pause != faultyPause) return;
-      if (!standard) throw NotAStandardException{};
-      throw std::logic_error("the emulated PC's pause " + std::to_string(pause) + " failed");
-    });
+  machine.SetPauseObserver([=](pc::emulated::Machine&, std::uint64_t pause) {
+    if (pause != faultyPause) return;
+    if (!standard) throw NotAStandardException{};
+    throw std::logic_error("the emulated PC's pause " + std::to_string(pause) + " failed");
   });
-  return true;
-}();
-
-}  // namespace
+}

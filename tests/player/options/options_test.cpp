@@ -1,12 +1,17 @@
-// The command line as `intro` reads it: what it accepts, and the one line it says for the rest.
+// The command line as `dosintro` reads it: what it accepts, and the one line it says for the rest.
 #include "player/options.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "player/option_table.h"
 
 namespace {
 
@@ -23,7 +28,7 @@ std::string Text(char* buffer, std::size_t size) {
 }
 
 Parsed Parse(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "intro");
+  arguments.insert(arguments.begin(), "dosintro");
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   char *out = nullptr, *errors = nullptr;
@@ -56,17 +61,28 @@ TEST(Options, RefusesWhatIsNotAFiniteNumberInRangeInOneLine) {
       {{"--speed", "2x"}, "--speed needs a number, not \"2x\""},
       {{"--speed", ""}, "--speed needs a number, not \"\""},
       {{"--speed", " 2"}, "--speed needs a number"},
+      {{"--speed", "+2"}, "--speed needs a number, not \"+2\""},
+      {{"--speed", "2 "}, "--speed needs a number"},
+      {{"--speed", "."}, "--speed needs a number, not \".\""},
+      {{"--speed", "-"}, "--speed needs a number, not \"-\""},
+      {{"--speed", "1e"}, "--speed needs a number, not \"1e\""},
+      {{"--speed", "1e+"}, "--speed needs a number, not \"1e+\""},
+      {{"--speed", "0x1p1"}, "--speed needs a number, not \"0x1p1\""},
+      {{"--speed", "1,5"}, "--speed needs a number, not \"1,5\""},
+      {{"--speed", "nan(1)"}, "--speed needs a number, not \"nan(1)\""},
+      {{"--speed", "Infinity"}, "--speed must be from 0.01 to 100, not Infinity"},
+      {{"--esc-after", "1e-400"}, "--esc-after must be from 0 to 86400, not 1e-400"},
       {{"--speed", "inf"}, "--speed must be from 0.01 to 100, not inf"},
       {{"--speed", "1e400"}, "--speed must be from 0.01 to 100, not 1e400"},
       {{"--speed", "0.001"}, "--speed must be from 0.01 to 100, not 0.001"},
       {{"--speed", "200"}, "--speed must be from 0.01 to 100, not 200"},
-      {{"--esc-after", "-1"}, "--esc-after must be from 0 to 86400 (seconds), not -1"},
-      {{"--esc-after", "-inf"}, "--esc-after must be from 0 to 86400 (seconds), not -inf"},
-      {{"--esc-after", "1e300"}, "--esc-after must be from 0 to 86400 (seconds), not 1e300"},
-      {{"--capture", "x.png", "--at", "-0.5"}, "--at must be from 0 to 86400 (seconds), not -0.5"},
-      {{"--colors", "3"}, "--colors must be auto, palette, truecolor or 256, not \"3\""},
-      {{"--colors", "0"}, "--colors must be auto, palette, truecolor or 256, not \"0\""},
-      {{"--colors", "16"}, "--colors must be auto, palette, truecolor or 256, not \"16\""},
+      {{"--esc-after", "-1"}, "--esc-after must be from 0 to 86400, not -1"},
+      {{"--esc-after", "-inf"}, "--esc-after must be from 0 to 86400, not -inf"},
+      {{"--esc-after", "1e300"}, "--esc-after must be from 0 to 86400, not 1e300"},
+      {{"--capture", "x.png", "--at", "-0.5"}, "--at must be from 0 to 86400, not -0.5"},
+      {{"--colors", "3"}, "not \"3\""},
+      {{"--colors", "0"}, "not \"0\""},
+      {{"--colors", "16"}, "--colors must be "},
       {{"--capture", "x.jpg"}, "the capture file must end in .png or .gif"},
       {{"--capture", "x.gif", "--at", "1"}, "--at goes with --capture FILE.png"},
       {{"--window", "--capture", "x.png"}, "--window and --capture cannot be used together"},
@@ -78,7 +94,7 @@ TEST(Options, RefusesWhatIsNotAFiniteNumberInRangeInOneLine) {
     const std::string given = ::testing::PrintToString(refusal.arguments);
     EXPECT_EQ(parsed.status, 2) << given;
     EXPECT_EQ(parsed.out, "") << given;
-    EXPECT_EQ(parsed.errors.rfind("intro: ", 0), 0u) << given << ": " << parsed.errors;
+    EXPECT_EQ(parsed.errors.rfind("dosintro: ", 0), 0u) << given << ": " << parsed.errors;
     EXPECT_EQ(parsed.errors.find('\n'), parsed.errors.size() - 1) << given << ": " << parsed.errors;
     EXPECT_NE(parsed.errors.find(refusal.says), std::string::npos)
         << given << ": " << parsed.errors;
@@ -105,6 +121,20 @@ TEST(Options, TakesNumbersAtTheEndsOfTheirRanges) {
   EXPECT_EQ(parsed.options.escAfterSeconds, 1.5);
   EXPECT_EQ(parsed.options.colours, player::ColourMode::TrueColour);
   EXPECT_EQ(parsed.errors, "");
+
+  // A point with digits on one side only, a capital exponent, a signed one, a negative zero.
+  parsed = Parse({"--speed", ".5", "--esc-after", "5.", "--capture", "x.png", "--at", "-0"});
+  ASSERT_EQ(parsed.status, std::nullopt) << parsed.errors;
+  EXPECT_EQ(parsed.options.speed, 0.5);
+  EXPECT_EQ(parsed.options.escAfterSeconds, 5.0);
+  EXPECT_EQ(parsed.options.atSeconds, 0.0);
+  parsed = Parse({"--speed", "1E1", "--esc-after", "25e-1"});
+  ASSERT_EQ(parsed.status, std::nullopt) << parsed.errors;
+  EXPECT_EQ(parsed.options.speed, 10.0);
+  EXPECT_EQ(parsed.options.escAfterSeconds, 2.5);
+  parsed = Parse({"--colors", "console"});
+  ASSERT_EQ(parsed.status, std::nullopt) << parsed.errors;
+  EXPECT_EQ(parsed.options.colours, player::ColourMode::Console);
 }
 
 TEST(Options, WithoutArgumentsKeepsTheDefaults) {
@@ -120,26 +150,128 @@ TEST(Options, WithoutArgumentsKeepsTheDefaults) {
 TEST(Options, VersionIsOneLineOnStandardOutput) {
   const Parsed parsed = Parse({"--version"});
   EXPECT_EQ(parsed.status, 0);
-  EXPECT_EQ(parsed.out, "intro " INTRO_VERSION "\n");
+  EXPECT_EQ(parsed.out, "dosintro " INTRO_VERSION "\n");
   EXPECT_EQ(parsed.errors, "");
 }
 
-TEST(Options, HelpNamesEveryOptionAndColourModeInPlainWords) {
+// The help with each run of blanks and line ends as one space: a phrase wrapped over two lines
+// is found as written.
+std::string Flowing(const std::string& text) {
+  std::istringstream words(text);
+  std::string flowing;
+  for (std::string word; words >> word;) flowing += (flowing.empty() ? "" : " ") + word;
+  return flowing;
+}
+
+// The spellings the help lists, from its option lines ("  -h, --help   ...").
+std::set<std::string> SpellingsListed(const std::string& help) {
+  std::set<std::string> listed;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("  -")) continue;
+    std::istringstream words(line.substr(0, line.find("  ", 2)));
+    for (std::string word; words >> word;) {
+      if (word.ends_with(',')) word.pop_back();
+      if (word.starts_with('-')) listed.insert(word);
+    }
+  }
+  return listed;
+}
+
+TEST(Options, HelpListsEverySpellingTheParserTakesAndNoOther) {
   for (const char* flag : {"--help", "-h"}) {
     const Parsed parsed = Parse({flag});
     EXPECT_EQ(parsed.status, 0);
     EXPECT_EQ(parsed.errors, "");
-    for (const char* word : {"Usage: intro", "--speed FACTOR", "--colors MODE",
-                             "--esc-after SECONDS", "--capture FILE", "--at SECONDS", "--font FILE",
-                             "--window", "--help", "--version", "auto", "palette", "truecolor",
-                             "256", "(default 1)", "/usr/share/consolefonts/default8x16.psf.gz"}) {
-      EXPECT_NE(parsed.out.find(word), std::string::npos) << word;
+    EXPECT_EQ(parsed.out.rfind("Usage: dosintro", 0), 0u) << parsed.out;
+    const auto known = player::NamesTheParserKnows();
+    EXPECT_EQ(SpellingsListed(parsed.out), std::set<std::string>(known.begin(), known.end()))
+        << parsed.out;
+  }
+}
+
+TEST(Options, HelpGivesEachOptionsValueRangeAndColourModeInPlainWords) {
+  const Parsed parsed = Parse({"--help"});
+  const std::string help = Flowing(parsed.out);
+  for (const auto& row : player::OptionTable()) {
+    const std::string name = std::string(row.name).substr(std::string(row.name).rfind(',') + 1);
+    if (*row.argument) {
+      EXPECT_NE(help.find(name + " " + row.argument + " "), std::string::npos) << name;
     }
-    // Nothing of the parser's own notation.
-    for (const char* internal : {"{", "->", "ENUM", "TEXT", "FLOAT"}) {
-      EXPECT_EQ(parsed.out.find(internal), std::string::npos) << internal;
+    if (player::TakesNumber(row)) {
+      EXPECT_NE(help.find(player::RangeText(row)), std::string::npos) << name;
     }
   }
+  for (const auto& mode : player::ColourModeNames) {
+    EXPECT_NE(help.find(std::string(" ") + mode.name + " " + mode.help), std::string::npos)
+        << mode.name;
+  }
+  for (const std::string& said : {std::string("(default 1)"), std::string("(default auto)"),
+                                  "(default " + std::string(player::DefaultFontPath) + ")"}) {
+    EXPECT_NE(help.find(said), std::string::npos) << said;
+  }
+  // Nothing of the parser's own notation, and nothing wider than a terminal of 80 columns.
+  for (const char* internal : {"{", "->", "ENUM", "TEXT", "FLOAT"}) {
+    EXPECT_EQ(parsed.out.find(internal), std::string::npos) << internal;
+  }
+  std::istringstream lines(parsed.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
+}
+
+// Each number is taken at both ends of its range, into its own field, and refused one step
+// beyond either end with the range the help gives.
+TEST(Options, EveryNumberKeepsToItsRowsRange) {
+  for (const auto& row : player::OptionTable()) {
+    if (!player::TakesNumber(row)) continue;
+    const auto read = [&](const player::Options& options) {
+      if (const auto* plain = std::get_if<double player::Options::*>(&row.target)) {
+        return std::optional<double>(options.**plain);
+      }
+      return options.*std::get<std::optional<double> player::Options::*>(row.target);
+    };
+    const std::string name = std::string(row.name);
+    for (const double end : {row.low, row.high}) {
+      const Parsed parsed = Parse({"--capture", "x.png", name, player::NumberText(end)});
+      ASSERT_EQ(parsed.status, std::nullopt) << name << " " << end << ": " << parsed.errors;
+      EXPECT_EQ(read(parsed.options), end) << name;
+    }
+    for (const double beyond :
+         {std::nextafter(row.low, -INFINITY), std::nextafter(row.high, INFINITY)}) {
+      const std::string text = player::NumberText(beyond);
+      const Parsed parsed = Parse({"--capture", "x.png", name, text});
+      EXPECT_EQ(parsed.status, 2) << name << " " << text;
+      EXPECT_EQ(parsed.errors, "dosintro: " + name + " must be " + player::RangeText(row) +
+                                   ", not " + text + "\n");
+    }
+  }
+}
+
+TEST(Options, EveryColourModeIsTakenByNameAndTheRefusalNamesThemAll) {
+  for (const auto& mode : player::ColourModeNames) {
+    const Parsed parsed = Parse({"--colors", mode.name});
+    ASSERT_EQ(parsed.status, std::nullopt) << mode.name << ": " << parsed.errors;
+    EXPECT_EQ(parsed.options.colours, mode.mode) << mode.name;
+  }
+  const Parsed refused = Parse({"--colors", "sepia"});
+  EXPECT_EQ(refused.status, 2);
+  for (const auto& mode : player::ColourModeNames) {
+    EXPECT_NE(refused.errors.find(std::string(" ") + mode.name), std::string::npos)
+        << mode.name << ": " << refused.errors;
+  }
+}
+
+TEST(Options, CaptureFormatIsTheFilesEnding) {
+  using player::CaptureFormat;
+  const std::pair<const char*, std::optional<CaptureFormat>> cases[] = {
+      {"x.png", CaptureFormat::Png},
+      {"a/b.c.gif", CaptureFormat::Gif},
+      {".png", CaptureFormat::Png},
+      {"x.PNG", std::nullopt},
+      {"x.png.jpg", std::nullopt},
+      {"png", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [path, format] : cases) EXPECT_EQ(player::CaptureFormatOf(path), format) << path;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -71,20 +73,32 @@ TEST_F(AtomicFileTest, ReplacesALinkAndLeavesWhatItLinkedTo) {
   EXPECT_EQ(FileCount(), 3);
 }
 
+// What the name leads to, made by the test: a pipe and a folder, and links to each.
 TEST_F(AtomicFileTest, RefusesWhatIsNotARegularFile) {
   ASSERT_EQ(mkfifo(File("pipe.gif").c_str(), 0600), 0);
-  std::filesystem::create_symlink("/dev/null", File("null.gif"));
-  for (const char* name : {"pipe.gif", "null.gif"}) {
+  std::filesystem::create_directory(File("folder.gif"));
+  std::filesystem::create_symlink(File("pipe.gif"), File("to-pipe.gif"));
+  std::filesystem::create_directory_symlink(File("folder.gif"), File("to-folder.gif"));
+  const struct {
+    const char* name;
+    std::string says;
+  } cases[] = {
+      {"pipe.gif", "not a regular file"},
+      {"to-pipe.gif", "not a regular file"},
+      {"folder.gif", std::strerror(EISDIR)},
+      {"to-folder.gif", std::strerror(EISDIR)},
+  };
+  for (const auto& [name, says] : cases) {
     try {
       AtomicFile file(File(name));
       ADD_FAILURE() << name << ": accepted";
     } catch (const OutputError& error) {
-      EXPECT_NE(std::string(error.what()).find("not a regular file"), std::string::npos)
-          << error.what();
+      EXPECT_EQ(std::string(error.what()), "cannot write " + File(name) + ": " + says);
     }
   }
   EXPECT_TRUE(std::filesystem::is_fifo(File("pipe.gif")));
-  EXPECT_EQ(FileCount(), 2);
+  EXPECT_TRUE(std::filesystem::is_symlink(File("to-pipe.gif")));
+  EXPECT_EQ(FileCount(), 4);  // and no temporary beside them
 }
 
 }  // namespace

@@ -6,10 +6,11 @@
 #include <filesystem>
 
 #include "pc/emulated/pc_keyboard.h"
+#include "player/capture/capture.h"
+#include "player/capture/screen_capture.h"
 #include "player/display_snapshot.h"
 #include "player/intro_program.h"
-#include "player/pixels/capture.h"
-#include "player/pixels/screen_capture.h"
+#include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 
 namespace {
@@ -19,7 +20,7 @@ using namespace player::pixels;
 using pc::emulated::Machine;
 
 const Font& SystemFont() {
-  static const Font font = LoadTextModeFont(player::DefaultFontPath);
+  static const Font font = LoadTextModeFont(player::pixels::DefaultFontPath);
   return font;
 }
 
@@ -67,17 +68,18 @@ void FindTheChangedRectangle(benchmark::State& state) {
 }
 BENCHMARK(FindTheChangedRectangle);
 
-// `intro --capture FILE.gif` with its defaults: ESC after five seconds.
+// `dosintro --capture FILE.gif` with its defaults: ESC after five seconds.
 void CaptureTheDefaultGif(benchmark::State& state) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("bench_" + std::to_string(getpid()) + ".gif"))
           .string();
   GifCaptureResult result;
   for (auto _ : state) {
-    Machine machine;
-    machine.ScheduleKey(machine.CycleAtSeconds(player::DefaultCaptureEscSeconds),
-                        pc::emulated::EscapeWord);
-    result = CaptureGif(machine, SystemFont(), path, player::GifFinalHoldSeconds);
+    RunSettings settings;
+    settings.escAfterSeconds = player::DefaultCaptureEscSeconds;
+    settings.echoStandardOutput = false;
+    IntroRun run(settings);
+    result = CaptureGif(run, SystemFont(), path, player::GifFinalHoldSeconds);
   }
   state.counters["frames"] = result.frames;
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));

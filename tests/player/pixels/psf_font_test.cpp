@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "font_fixtures.h"
-#include "player/pixels/capture.h"
 #include "player/pixels/psf_file.h"
 #include "temp_folder.h"
 
@@ -178,10 +177,10 @@ TEST_F(FontFiles, RejectsAGzipFileCutShort) {
 // The font the capture uses by default is the system's code page 437 font, in code page order:
 // its Unicode table says so glyph by glyph.
 TEST(SystemFont, IsCodePage437InOrder) {
-  if (!std::filesystem::exists(player::DefaultFontPath)) {
-    GTEST_SKIP() << player::DefaultFontPath << " is missing (Debian package console-data)";
+  if (!std::filesystem::exists(player::pixels::DefaultFontPath)) {
+    GTEST_SKIP() << player::pixels::DefaultFontPath << " is missing (Debian package console-data)";
   }
-  const Font font = LoadPsfFile(player::DefaultFontPath);
+  const Font font = LoadPsfFile(player::pixels::DefaultFontPath);
   EXPECT_EQ(font.width, 8);
   EXPECT_EQ(font.height, 16);
   ASSERT_GE(font.glyphCount, 256);

@@ -10,8 +10,7 @@
 
 #include "pc/emulated/machine.h"
 #include "player/display_snapshot.h"
-#include "player/pixels/capture.h"
-#include "player/pixels/screen_capture.h"
+#include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 #include "png_reader.h"
 #include "program/palette/fades.h"
@@ -55,13 +54,13 @@ class RenderPictureTool : public pixel_tests::TempFolderTest {
   }
 
   IndexedImage Render(const pc::emulated::Machine& machine) {
-    TextRenderer renderer(LoadTextModeFont(player::DefaultFontPath));
+    TextRenderer renderer(LoadTextModeFont(player::pixels::DefaultFontPath));
     return renderer.Render(player::TakeSnapshot(machine));
   }
 
   void SetUp() override {
     pixel_tests::TempFolderTest::SetUp();
-    if (!std::filesystem::exists(player::DefaultFontPath)) GTEST_SKIP() << "no system font";
+    if (!std::filesystem::exists(player::pixels::DefaultFontPath)) GTEST_SKIP() << "no system font";
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pc/emulated/attribute_controller.h"
+
 namespace player {
 namespace {
 
@@ -130,7 +132,7 @@ TEST(DisplaySnapshot, ShowsTheMonochromeAttributes) {
 TEST(DisplaySnapshot, TheMonochromeModeShowsGreysWhateverTheDacHolds) {
   Machine machine;
   machine.SetVideoMode(7);
-  machine.dac().SetRegister(Machine::TextColourRegister(7), DacColour{63, 0, 0});
+  machine.dac().SetRegister(pc::emulated::ColourRegister(7), DacColour{63, 0, 0});
   PutCell(machine, 0, 0, 'R', 0x70);
   const auto snapshot = TakeSnapshot(machine);
   EXPECT_EQ(snapshot.At(0, 0), (ShownCell{'R', 0, 7, false}));

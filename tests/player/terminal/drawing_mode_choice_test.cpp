@@ -34,6 +34,11 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
   // A terminal started from an xterm's shell keeps XTERM_VERSION beside its own variable.
   TerminalEnvironment vteFromXterm = vte;
   vteFromXterm.xtermVersion = true;
+  TerminalEnvironment onConsole = env("vt220");
+  onConsole.virtualConsole = true;
+  // tmux keeps the outer TERM in its environment; its own terminal is a pseudo-terminal.
+  TerminalEnvironment tmuxOnConsole = env("tmux-256color");
+  tmuxOnConsole.insideTmux = true;
 
   const struct {
     const char* name;
@@ -159,7 +164,15 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
        {.keepsDirectColour = false},
        DrawingMode::Colours256},
       {"nothing known", ColourMode::Auto, env("xterm-256color"), {}, DrawingMode::Colours256},
-      {"the Linux console", ColourMode::Auto, env("linux"), {}, DrawingMode::Colours256},
+      {"the Linux console by TERM", ColourMode::Auto, env("linux"), {}, DrawingMode::Console},
+      {"a virtual console with another TERM",
+       ColourMode::Auto,
+       onConsole,
+       {},
+       DrawingMode::Console},
+      {"tmux on the console", ColourMode::Auto, tmuxOnConsole, {}, DrawingMode::Colours256},
+      {"screen on the console", ColourMode::Auto, env("screen.linux"), {}, DrawingMode::Colours256},
+      {"forced console", ColourMode::Console, xterm, {}, DrawingMode::Console},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ChooseDrawingMode(c.requested, c.environment, c.replies), c.expected) << c.name;
@@ -169,6 +182,8 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
   EXPECT_TRUE(EnvironmentDecides(vteInScreen));
   EXPECT_TRUE(EnvironmentDecides(env("screen-256color")));
   EXPECT_FALSE(EnvironmentDecides(xtermInTmux));
+  EXPECT_TRUE(EnvironmentDecides(env("linux")));  // the console answers no version query
+  EXPECT_TRUE(EnvironmentDecides(onConsole));
   EXPECT_FALSE(EnvironmentDecides(vteFromXterm));
   EXPECT_FALSE(EnvironmentDecides(env("xterm-256color", "truecolor")));
 }

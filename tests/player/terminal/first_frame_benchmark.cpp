@@ -1,13 +1,12 @@
-// Figures, not a test: the time from exec of `intro` to the end of its first frame on a pseudo
+// Figures, not a test: the time from exec of `dosintro` to the end of its first frame on a pseudo
 // terminal that answers the version and attribute queries at once, as a local terminal does.
 //
-//   first_frame_benchmark PATH/TO/intro [RUNS] [INTRO OPTIONS...]
+//   first_frame_benchmark PATH/TO/dosintro [RUNS] [INTRO OPTIONS...]
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "child_process.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ double OneRun(const std::vector<char*>& argv) {
   // Drain, so that the child's last writes do not block it.
   for (char buffer[4096]; read(master, buffer, sizeof buffer) > 0;) {
   }
-  waitpid(child, nullptr, 0);
+  test_support::WaitWithin(child, std::chrono::seconds(10));
   close(master);
   return ended < 0 ? -1 : ended - started;
 }
@@ -101,7 +102,7 @@ double OneRun(const std::vector<char*>& argv) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: first_frame_benchmark PATH/TO/intro [RUNS] [INTRO OPTIONS...]\n", stderr);
+    std::fputs("usage: first_frame_benchmark PATH/TO/dosintro [RUNS] [INTRO OPTIONS...]\n", stderr);
     return 2;
   }
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;

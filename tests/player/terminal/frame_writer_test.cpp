@@ -5,6 +5,7 @@
 #include <random>
 
 #include "model_terminal.h"
+#include "player/terminal/drawing_mode_choice.h"
 #include "screen_difference.h"
 
 namespace player::terminal {
@@ -30,7 +31,12 @@ void ExpectShows(const ModelTerminal& terminal, const DisplaySnapshot& screen, D
 }
 
 constexpr DrawingMode Modes[] = {DrawingMode::Palette, DrawingMode::TrueColour,
-                                 DrawingMode::Colours256};
+                                 DrawingMode::Colours256, DrawingMode::Console};
+
+// The model of the terminal each mode is for: the console's for its own mode.
+ModelTerminal TerminalFor(DrawingMode mode, int columns, int rows) {
+  return ModelTerminal(columns, rows, mode == DrawingMode::Console);
+}
 
 // Screens changing a few cells, colours and the cursor at a time, as the intro's do, and now and
 // then everything: each frame drawn over the last must show exactly the new screen.
@@ -40,7 +46,7 @@ TEST(FrameWriter, EachFrameDrawnOverTheLastShowsTheNewScreen) {
   for (const DrawingMode mode : Modes) {
     for (const int terminalColumns : {80, 100}) {
       std::mt19937 random(7);
-      ModelTerminal terminal(terminalColumns, 30);
+      ModelTerminal terminal = TerminalFor(mode, terminalColumns, 30);
       FrameWriter writer(mode, terminalColumns, 30);
       DisplaySnapshot screen = BlankScreen();
       for (int frame = 0; frame < 60; ++frame) {
@@ -97,6 +103,30 @@ TEST(FrameWriter, InPaletteModeAColourChangeIsOnePaletteEntry) {
   screen.colours[1] = {5, 5, 40};
   writer.Draw(screen, out);
   EXPECT_EQ(out, "\x1b[?2026h\x1b]4;1;rgb:14/14/a2\a\x1b[?2026l");
+}
+
+// On a framebuffer console a new palette entry reaches only what is drawn after it: the cells in
+// the changed colour are drawn again, and only those.
+TEST(FrameWriter, OnTheConsoleAColourChangeIsItsEntryAndTheCellsInIt) {
+  FrameWriter writer(DrawingMode::Console);
+  ModelTerminal terminal = TerminalFor(DrawingMode::Console, 80, 25);
+  DisplaySnapshot screen = BlankScreen();
+  for (int i = 0; i < 2000; ++i)
+    screen.cells[i] = {0xDB, static_cast<std::uint8_t>(i % 3 ? 8 : 1), 0};
+  std::string out;
+  writer.Draw(screen, out);
+  ASSERT_FALSE(terminal.Apply(out));
+  const auto sentBefore = writer.statistics().cellsSent;
+  screen.colours[1] = {5, 5, 40};
+  out.clear();
+  writer.Draw(screen, out);
+  EXPECT_EQ(out.substr(0, 10),
+            "\x1b]P4141"
+            "4a2")
+      << "entry 4 of the console is the PC's colour 1";
+  EXPECT_EQ(writer.statistics().cellsSent - sentBefore, 667u);
+  ASSERT_FALSE(terminal.Apply(out));
+  ExpectShows(terminal, screen, DrawingMode::Console, "after the change");
 }
 
 TEST(FrameWriter, CellsOfOneColourShareOneColourSequence) {
@@ -157,6 +187,11 @@ TEST(FrameWriter, PaletteRestoreResetsEveryRedefinedIndexThenSetsTheTerminalsOwn
     }
   }
   EXPECT_EQ(writer.PaletteRestore(), expected);
+
+  FrameWriter console(DrawingMode::Console);
+  EXPECT_EQ(console.PaletteRestore(), "");
+  console.Draw(BlankScreen(), out);
+  EXPECT_EQ(console.PaletteRestore(), "\x1b]R") << "the console resets its 16 in one";
 }
 
 // A terminal may show a 24-bit colour equal to a palette entry as that entry: the last frame is
@@ -212,7 +247,7 @@ TEST(FrameWriter, TheLastFrameInPaletteModeIsInTheModeSetForIt) {
 TEST(FrameWriter, BlanksHaveTheirAttributesForegroundOnceTheCursorShowsAndAtTheEnd) {
   for (const DrawingMode mode : Modes) {
     for (const bool cursorDuringTheRun : {false, true}) {
-      ModelTerminal terminal(80, 25);
+      ModelTerminal terminal = TerminalFor(mode, 80, 25);
       FrameWriter writer(mode);
       DisplaySnapshot screen = BlankScreen();
       for (auto& cell : screen.cells) cell = {' ', 1, 0};

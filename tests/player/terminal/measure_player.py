@@ -1,7 +1,7 @@
 """Prints what the real player costs in a pseudo-terminal: processor share while the glow runs,
 bytes per second sent, and the time from start to the first frame on the terminal.
 
-    measure_player.py PATH/TO/intro [GLOW_SECONDS]
+    measure_player.py PATH/TO/dosintro [GLOW_SECONDS]
 """
 
 import os

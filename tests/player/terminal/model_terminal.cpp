@@ -1,5 +1,6 @@
 #include "model_terminal.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,8 +31,32 @@ std::string Hex(int r, int g, int b) {
 
 }  // namespace
 
-ModelTerminal::ModelTerminal(int columns, int rows)
-    : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns) * rows) {}
+ModelTerminal::ModelTerminal(int columns, int rows, bool linuxConsole)
+    : columns_(columns),
+      rows_(rows),
+      linuxConsole_(linuxConsole),
+      cells_(static_cast<std::size_t>(columns) * rows) {}
+
+std::string ModelTerminal::ConsoleColour(int entry) const {
+  if (entry < 0 || palette_[entry].empty()) return "console's own " + std::to_string(entry);
+  const std::string& c = palette_[entry];
+  return "#" + c.substr(0, 2) + c.substr(3, 2) + c.substr(6, 2);
+}
+
+std::size_t ModelTerminal::ConsolePalette(std::string_view in) {
+  if (in.size() >= 3 && in[2] == 'R') {
+    palette_.fill("");
+    return 3;
+  }
+  if (in.size() < 10 || in[2] != 'P') return 0;
+  for (std::size_t k = 3; k < 10; ++k) {
+    if (std::isxdigit(static_cast<unsigned char>(in[k])) == 0) return 0;
+  }
+  const int entry = std::stoi(std::string(in.substr(3, 1)), nullptr, 16);
+  const std::string hex(in.substr(4, 6));
+  palette_[entry] = hex.substr(0, 2) + "/" + hex.substr(2, 2) + "/" + hex.substr(4, 2);
+  return 10;
+}
 
 void ModelTerminal::Put(char32_t glyph) {
   if (pendingWrap_) {
@@ -39,7 +64,13 @@ void ModelTerminal::Put(char32_t glyph) {
     if (row_ < rows_ - 1) ++row_;
     pendingWrap_ = false;
   }
-  cells_[row_ * columns_ + column_] = {glyph, foreground_, background_};
+  if (linuxConsole_) {
+    const int foreground = foregroundEntry_ < 0 ? -1 : foregroundEntry_ + (bold_ ? 8 : 0);
+    cells_[row_ * columns_ + column_] = {glyph, ConsoleColour(foreground),
+                                         ConsoleColour(backgroundEntry_)};
+  } else {
+    cells_[row_ * columns_ + column_] = {glyph, foreground_, background_};
+  }
   if (column_ == columns_ - 1) {
     pendingWrap_ = true;
   } else {
@@ -51,6 +82,21 @@ std::optional<std::string> ModelTerminal::Sgr(std::string_view parameters) {
   const std::vector<int> n = Numbers(parameters);
   for (std::size_t i = 0; i < n.size(); ++i) {
     const int p = n[i];
+    if (linuxConsole_) {
+      if (p == 0) {
+        bold_ = false;
+        foregroundEntry_ = backgroundEntry_ = -1;
+      } else if (p == 1 || p == 22) {
+        bold_ = p == 1;
+      } else if (p >= 30 && p <= 37) {
+        foregroundEntry_ = p - 30;
+      } else if (p >= 40 && p <= 47) {
+        backgroundEntry_ = p - 40;
+      } else {
+        return "SGR " + std::to_string(p) + " on the console";
+      }
+      continue;
+    }
     if (p == 0) {
       foreground_ = background_ = "default";
     } else if ((p == 38 || p == 48) && i + 1 < n.size()) {
@@ -83,7 +129,7 @@ std::optional<std::string> ModelTerminal::Sgr(std::string_view parameters) {
 std::optional<std::string> ModelTerminal::Csi(std::string_view parameters, char final) {
   if (!parameters.empty() && parameters[0] == '?') {
     const int mode = std::atoi(std::string(parameters.substr(1)).c_str());
-    if (mode == 2026) {
+    if (mode == 2026 && !linuxConsole_) {
       inUpdate_ = final == 'h';
     } else if (mode == 25) {
       cursorShown_ = final == 'h';
@@ -142,6 +188,10 @@ std::optional<std::string> ModelTerminal::Apply(std::string_view in) {
       if (end == in.size()) return "unfinished CSI";
       if (auto error = Csi(in.substr(i + 2, end - i - 2), in[end])) return error;
       i = end + 1;
+    } else if (byte == 0x1B && i + 1 < in.size() && in[i + 1] == ']' && linuxConsole_) {
+      const std::size_t taken = ConsolePalette(in.substr(i));
+      if (taken == 0) return "not one of the console's palette sequences";
+      i += taken;
     } else if (byte == 0x1B && i + 1 < in.size() && in[i + 1] == ']') {
       const auto end = in.find('\a', i);
       if (end == std::string_view::npos) return "unfinished OSC";

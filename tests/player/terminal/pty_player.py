@@ -7,10 +7,15 @@ import select
 import signal
 import struct
 import subprocess
+import sys
 import termios
 import time
 
-import pyte
+try:
+    import pyte
+except ImportError:
+    sys.exit("%s: needs pyte (apt-get install python3-pyte; Debian's /usr/bin/python3 has it)"
+             % os.path.basename(sys.argv[0]))
 
 SYNC_END = b"\x1b[?2026l"
 

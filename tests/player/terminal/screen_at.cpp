@@ -5,56 +5,73 @@
 //   screen_at SECONDS ESC_AFTER_SECONDS truecolor|256|palette
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "player/intro_run.h"
+#include "player/front_end.h"
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/cp437.h"
+#include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/screen_updater.h"
 
 using namespace player;
 using namespace player::terminal;
 
+namespace {
+
+// The player's drawing, with the frames counted and the terminal left out.
+class FrameCounter : public FrontEnd {
+ public:
+  explicit FrameCounter(DrawingMode mode) : updater_(mode) {}
+
+  void Show(const DisplaySnapshot& screen, pc::emulated::Machine&) override {
+    sink_.clear();
+    if (updater_.Refresh(screen, sink_)) ++frames_;
+  }
+
+  void Ended(const DisplaySnapshot& screen, pc::emulated::Machine&) override {
+    sink_.clear();
+    updater_.Finish(screen, sink_);
+    ++frames_;
+  }
+
+  int frames() const { return frames_; }
+  const DisplaySnapshot& lastDrawn() const { return updater_.lastDrawn(); }
+
+ private:
+  ScreenUpdater updater_;
+  std::string sink_;
+  int frames_ = 0;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 4) {
+  const auto mode = argc == 4 ? DrawingModeNamed(argv[3]) : std::nullopt;
+  if (!mode) {
     std::fputs("usage: screen_at SECONDS ESC_AFTER_SECONDS truecolor|256|palette\n", stderr);
     return 2;
   }
-  const double seconds = std::atof(argv[1]);
-  const double escAfter = std::atof(argv[2]);
-  const DrawingMode mode = std::strcmp(argv[3], "256") == 0       ? DrawingMode::Colours256
-                           : std::strcmp(argv[3], "palette") == 0 ? DrawingMode::Palette
-                                                                  : DrawingMode::TrueColour;
   // Set up as the player sets up its run; the JSON alone goes to standard output.
   RunSettings settings;
-  settings.escAfterSeconds = escAfter;
+  settings.escAfterSeconds = std::atof(argv[2]);
   settings.echoStandardOutput = false;
+  settings.stopAtSeconds = std::atof(argv[1]);
   IntroRun run(settings);
-  pc::emulated::Machine& machine = run.machine();
-  machine.SetTimeLimit(machine.CycleAtSeconds(seconds));
-  ScreenUpdater updater(mode);
-  int frames = 0;
-  std::string sink;
-  machine.SetRefreshObserver([&](pc::emulated::Machine& m) {
-    sink.clear();
-    if (updater.Refresh(TakeSnapshot(m), sink)) ++frames;
-  });
-  if (updater.Refresh(TakeSnapshot(machine), sink))
-    ++frames;  // as the player draws the machine switched on
-  try {
-    run.Play();
-  } catch (const pc::emulated::TimeLimitReached&) {
-  }
-  const DisplaySnapshot& screen = updater.lastDrawn();
+  FrameCounter counter(*mode);
+  RunWith(run, counter);
+  const int frames = counter.frames();
+  const DrawingMode drawing = *mode;
+  const DisplaySnapshot& screen = counter.lastDrawn();
   std::printf("{\"frames\": %d, \"cursor\": [%d, %d, %d], \"cells\": [", frames,
               screen.cursorVisible ? 1 : 0, screen.cursorRow, screen.cursorColumn);
   for (std::size_t i = 0; i < screen.cells.size(); ++i) {
     const ShownCell& cell = screen.cells[i];
-    std::printf(
-        "%s[%u, %u, %u]", i == 0 ? "" : ", ", static_cast<unsigned>(Cp437ToUnicode(cell.character)),
-        CodeOf(mode, cell.foreground, WidenDacColour(screen.colours[cell.foreground])) & 0xFFFFFF,
-        CodeOf(mode, cell.background, WidenDacColour(screen.colours[cell.background])) & 0xFFFFFF);
+    std::printf("%s[%u, %u, %u]", i == 0 ? "" : ", ",
+                static_cast<unsigned>(Cp437ToUnicode(cell.character)),
+                CodeOf(drawing, cell.foreground, WidenDacColour(screen.colours[cell.foreground])) &
+                    0xFFFFFF,
+                CodeOf(drawing, cell.background, WidenDacColour(screen.colours[cell.background])) &
+                    0xFFFFFF);
   }
   std::printf("], \"colours\": [");
   for (int k = 0; k < 16; ++k) {

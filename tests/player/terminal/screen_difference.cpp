@@ -31,6 +31,7 @@ std::string ExpectedColour(DrawingMode mode, const DisplaySnapshot& screen, int 
     case DrawingMode::Colours256:
       return "i" + std::to_string(Nearest256(WidenDacColour(screen.colours[colour])));
     case DrawingMode::TrueColour:
+    case DrawingMode::Console:  // the console's entry as it was when the cell was drawn
       break;
   }
   return Hex(screen.colours[colour], "#%02x%02x%02x");
@@ -58,7 +59,9 @@ std::optional<std::string> ScreenDifference(const ModelTerminal& terminal,
       if (!blank && shown.foreground != foreground) {
         return Differs(where() + " foreground", shown.foreground, foreground);
       }
-      const std::string& background = expected[cell.background];
+      // The console has no bright backgrounds.
+      const std::string& background =
+          expected[mode == DrawingMode::Console ? cell.background & 7 : cell.background];
       if (cell.character != 0xDB && shown.background != background) {
         return Differs(where() + " background", shown.background, background);
       }

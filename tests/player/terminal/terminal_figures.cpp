@@ -1,6 +1,7 @@
 // Prints what the terminal player costs: bytes sent per glow frame and per fade level in each
 // drawing mode against a plain full redraw (every cell with its own 24-bit colour sequence), and
-// host processor time per emulated second of glow for emulating, sampling and drawing.
+// host processor time per emulated second of glow for emulating, sampling and drawing; then what
+// the frame writer counted over the whole run.
 //
 //   terminal_figures [GLOW_SECONDS]
 #include <time.h>
@@ -11,12 +12,14 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/emulated/pc_keyboard.h"
-#include "player/intro_program.h"
+#include "player/front_end.h"
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/cp437.h"
+#include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/screen_updater.h"
 
 using namespace player;
@@ -68,36 +71,66 @@ struct Figures {
   double fadeOutBytesPerLevel = 0;
   std::size_t plainRedraw = 0;
   double cpuPerEmulatedGlowSecond = 0;
-  std::uint64_t totalBytes = 0;
+  DrawStatistics run;  // the frame writer's own counts
+};
+
+// The terminal player's drawing with no terminal and no waiting: the bytes of each frame, by the
+// pause of the program's frame they show.
+class ByteCounter : public FrontEnd {
+ public:
+  explicit ByteCounter(DrawingMode mode) : updater_(mode) {}
+
+  // A refresh can land in the next frame's DAC writes before its pause: that frame's bytes.
+  void AtPause(Machine& m) {
+    cpuAtPause.push_back(CpuSeconds());
+    secondsAtPause.push_back(m.seconds());
+    dacAtPause_ = m.dac().Registers();
+  }
+
+  // The switched-on screen is drawn before the program's first frame.
+  void SwitchedOn(const DisplaySnapshot& screen, Machine& m) override {
+    dacAtPause_ = m.dac().Registers();
+    Show(screen, m);
+  }
+
+  void Show(const DisplaySnapshot& screen, Machine& m) override {
+    out_.clear();
+    updater_.Refresh(screen, out_);
+    const bool nextFrameBegun = m.dac().Registers() != dacAtPause_;
+    bytesByPause[m.pauseCount() + (nextFrameBegun ? 1 : 0)] += out_.size();
+    if (plain == 0 && m.pauseCount() > FadeInLevels + 10) plain = PlainFullRedraw(screen);
+  }
+
+  void Ended(const DisplaySnapshot& screen, Machine& m) override {
+    out_.clear();
+    updater_.Finish(screen, out_);
+    bytesByPause[m.pauseCount()] += out_.size();
+  }
+
+  std::map<std::uint64_t, std::uint64_t> bytesByPause;
+  std::size_t plain = 0;
+  std::vector<double> cpuAtPause{0}, secondsAtPause{0};  // indexed by pause number
+  const DrawStatistics& statistics() { return updater_.writer().statistics(); }
+
+ private:
+  ScreenUpdater updater_;
+  std::string out_;
+  std::array<pc::emulated::DacColour, 256> dacAtPause_{};
 };
 
 Figures Measure(DrawingMode mode, double glowSeconds) {
-  Machine machine;
   const double glowStart = 0.39;  // where the fade-in ends at the default speed
-  machine.ScheduleKey(machine.CycleAtSeconds(glowStart + glowSeconds), pc::emulated::EscapeWord);
-  ScreenUpdater updater(mode);
-  std::map<std::uint64_t, std::uint64_t> bytesByPause;
-  std::string out;
-  std::size_t plain = 0;
-  std::vector<double> cpuAtPause(1, 0), secondsAtPause(1, 0);  // indexed by pause number
-  // A refresh can land in the next frame's DAC writes before its pause: that frame's bytes.
-  std::array<pc::emulated::DacColour, 256> dacAtPause{};
-  machine.SetPauseObserver([&](Machine& m, std::uint64_t) {
-    cpuAtPause.push_back(CpuSeconds());
-    secondsAtPause.push_back(m.seconds());
-    dacAtPause = m.dac().Registers();
-  });
-  machine.SetRefreshObserver([&](Machine& m) {
-    out.clear();
-    updater.Refresh(TakeSnapshot(m), out);
-    const bool nextFrameBegun = m.dac().Registers() != dacAtPause;
-    bytesByPause[m.pauseCount() + (nextFrameBegun ? 1 : 0)] += out.size();
-    if (plain == 0 && m.pauseCount() > FadeInLevels + 10) plain = PlainFullRedraw(TakeSnapshot(m));
-  });
-  player::RunIntro(machine);
-  out.clear();
-  updater.Finish(TakeSnapshot(machine), out);
-  bytesByPause[machine.pauseCount()] += out.size();
+  RunSettings settings;
+  settings.escAfterSeconds = glowStart + glowSeconds;
+  settings.echoStandardOutput = false;
+  IntroRun run(settings);
+  Machine& machine = run.machine();
+  ByteCounter counter(mode);
+  machine.SetPauseObserver([&](Machine& m, std::uint64_t) { counter.AtPause(m); });
+  RunWith(run, counter);
+  const auto& bytesByPause = counter.bytesByPause;
+  const auto& cpuAtPause = counter.cpuAtPause;
+  const auto& secondsAtPause = counter.secondsAtPause;
 
   Figures f;
   const std::uint64_t pauses = machine.pauseCount();
@@ -105,7 +138,6 @@ Figures Measure(DrawingMode mode, double glowSeconds) {
   const std::uint64_t glowFirst = FadeInLevels + 1, glowLast = FadeInLevels + f.glowFrames;
   std::uint64_t glow = 0, fadeIn = 0, fadeOut = 0;
   for (const auto& [pause, bytes] : bytesByPause) {
-    f.totalBytes += bytes;
     if (pause >= 1 && pause <= FadeInLevels) fadeIn += bytes;
     // The first glow frame still carries the fade's last level; the last one ESC's.
     if (pause > glowFirst && pause < glowLast) {
@@ -117,7 +149,8 @@ Figures Measure(DrawingMode mode, double glowSeconds) {
   f.glowBytesPerFrame = static_cast<double>(glow) / static_cast<double>(f.glowFrames - 2);
   f.fadeInBytesPerLevel = static_cast<double>(fadeIn) / FadeInLevels;
   f.fadeOutBytesPerLevel = static_cast<double>(fadeOut) / FadeOutLevels;
-  f.plainRedraw = plain;
+  f.plainRedraw = counter.plain;
+  f.run = counter.statistics();
   // From the first glow frame to the first level of the fade-out.
   f.cpuPerEmulatedGlowSecond = (cpuAtPause[glowLast + 1] - cpuAtPause[glowFirst]) /
                                (secondsAtPause[glowLast + 1] - secondsAtPause[glowFirst]);
@@ -131,14 +164,27 @@ int main(int argc, char** argv) {
   std::printf("glow of %.0f emulated seconds, default processor (33 MHz)\n", glowSeconds);
   std::printf("%-10s %9s %9s %10s %10s %12s %9s %12s\n", "mode", "glow B/f", "glow max",
               "fade-in B", "fade-out B", "plain redraw", "glow/plain", "CPU/emul s");
-  for (const DrawingMode mode :
-       {DrawingMode::Palette, DrawingMode::TrueColour, DrawingMode::Colours256}) {
+  std::vector<std::pair<DrawingMode, DrawStatistics>> runs;
+  for (const DrawingMode mode : {DrawingMode::Palette, DrawingMode::TrueColour,
+                                 DrawingMode::Colours256, DrawingMode::Console}) {
     const Figures f = Measure(mode, glowSeconds);
     std::printf("%-10s %9.1f %9llu %10.1f %10.1f %12zu %8.1f%% %10.2f ms\n", DrawingModeName(mode),
                 f.glowBytesPerFrame, static_cast<unsigned long long>(f.glowBytesMostInAFrame),
                 f.fadeInBytesPerLevel, f.fadeOutBytesPerLevel, f.plainRedraw,
                 100.0 * f.glowBytesPerFrame / static_cast<double>(f.plainRedraw),
                 1000.0 * f.cpuPerEmulatedGlowSecond);
+    runs.emplace_back(mode, f.run);
+  }
+  std::printf("\nthe whole run as the frame writer counts it\n");
+  std::printf("%-10s %8s %10s %11s %15s %12s %13s\n", "mode", "frames", "bytes", "cells sent",
+              "cells unchanged", "colour seqs", "palette seqs");
+  for (const auto& [mode, s] : runs) {
+    std::printf("%-10s %8llu %10llu %11llu %15llu %12llu %13llu\n", DrawingModeName(mode),
+                static_cast<unsigned long long>(s.frames), static_cast<unsigned long long>(s.bytes),
+                static_cast<unsigned long long>(s.cellsSent),
+                static_cast<unsigned long long>(s.cellsUnchanged),
+                static_cast<unsigned long long>(s.colourSequences),
+                static_cast<unsigned long long>(s.paletteSequences));
   }
   return 0;
 }

@@ -1,7 +1,8 @@
 """The terminal player in a real pseudo-terminal, read back by pyte.
 
 INTRO and SCREEN_AT name the player and the helper that works out on the emulated PC alone what
-the player must show at an emulated moment.
+the player must show at an emulated moment; INTRO_TEST_EMULATOR, the words that run a cross
+build's programs here (its qemu-user), goes before them.
 """
 
 import json
@@ -24,10 +25,11 @@ except ImportError:
 
 from pty_player import SYNC_END, PtyRun, palette_sequences
 
-INTRO = os.environ.get("INTRO", "intro")
-SCREEN_AT = os.environ.get("SCREEN_AT", "screen_at")
+EMULATOR = os.environ.get("INTRO_TEST_EMULATOR", "").split()
+INTRO = EMULATOR + [os.environ.get("INTRO", "dosintro")]
+SCREEN_AT = EMULATOR + [os.environ.get("SCREEN_AT", "screen_at")]
 # The player built with an emulated PC that fails (tests/player/faulty_pc).
-FAULTY_INTRO = os.environ.get("FAULTY_INTRO", "intro_with_faulty_pc")
+FAULTY_INTRO = EMULATOR + [os.environ.get("FAULTY_INTRO", "intro_with_faulty_pc")]
 # An environment that names no terminal, so the tests choose what the player is told.
 PLAIN_ENV = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color"}
 
@@ -37,7 +39,7 @@ BLANKS = {" ", "\u00a0"}
 
 
 def start(args, env=None, program=INTRO, **kw):
-    return PtyRun([program] + args, env=PLAIN_ENV if env is None else env, **kw)
+    return PtyRun(program + args, env=PLAIN_ENV if env is None else env, **kw)
 
 
 def colour_name(mode, code):
@@ -46,7 +48,7 @@ def colour_name(mode, code):
 
 
 def expected_screen(seconds, esc_after, mode):
-    out = subprocess.run([SCREEN_AT, str(seconds), str(esc_after), mode], check=True,
+    out = subprocess.run(SCREEN_AT + [str(seconds), str(esc_after), mode], check=True,
                          capture_output=True, text=True, timeout=60).stdout
     return json.loads(out)
 
@@ -308,15 +310,26 @@ class FailureTest(PlayerTestCase):
 
     def test_a_failure_in_the_glow_in_palette_mode(self):
         finished, line = self.failed(["--colors", "palette"], {"INTRO_FAULT_AT_PAUSE": "30"})
-        self.assertEqual(line, "intro: internal failure: the emulated PC's pause 30 failed")
+        self.assertEqual(line, "dosintro: internal failure: the emulated PC's pause 30 failed")
         sets, _ = palette_sequences(finished.run.output)
         self.assertTrue(sets, "the glow had begun")
         self.assertPaletteReset(finished.run.output)
 
+    def test_a_failure_on_the_linux_console_resets_its_palette(self):
+        # The console's ESC ] P has no terminator, so only the bytes are read, not the screen.
+        env = dict(PLAIN_ENV, INTRO_FAULT_AT_PAUSE="30")
+        finished = Finished(start(["--colors", "console"], env=env, program=FAULTY_INTRO))
+        self.assertEqual(finished.status, 70, finished.run.stderr)
+        self.assertModesRestored(finished)
+        output = bytes(finished.run.output)
+        self.assertIn(b"\x1b]P", output, "the glow had begun")
+        self.assertGreater(output.rfind(b"\x1b]R"), output.rfind(b"\x1b]P"))
+        self.assertGreater(output.rfind(b"\x1b[?25h"), output.rfind(b"\x1b[?25l"))
+
     def test_a_failure_that_is_no_standard_exception(self):
         _, line = self.failed(["--colors", "truecolor"],
                               {"INTRO_FAULT": "other", "INTRO_FAULT_AT_PAUSE": "25"})
-        self.assertEqual(line, "intro: internal failure: unknown exception")
+        self.assertEqual(line, "dosintro: internal failure: unknown exception")
 
 
 def process_state(pid):
@@ -454,7 +467,7 @@ class BadEnvironmentTest(PlayerTestCase):
         self.assertModesRestored(finished)
         lines = finished.run.stderr.decode().splitlines()
         self.assertEqual(len(lines), 1, lines)
-        self.assertTrue(lines[0].startswith("intro: "), lines)
+        self.assertTrue(lines[0].startswith("dosintro: "), lines)
         return lines[0]
 
     def test_too_small_a_terminal(self):
@@ -472,7 +485,7 @@ class BadEnvironmentTest(PlayerTestCase):
         self.assertIn("TERM", self.refused(env=dict(PLAIN_ENV, TERM="dumb")))
 
     def test_no_terminal_at_all(self):
-        result = subprocess.run([INTRO], stdin=subprocess.DEVNULL, capture_output=True,
+        result = subprocess.run(INTRO, stdin=subprocess.DEVNULL, capture_output=True,
                                 start_new_session=True, env=PLAIN_ENV, timeout=10)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, b"")

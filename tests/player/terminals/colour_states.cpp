@@ -9,13 +9,11 @@
 // The last frame is drawn in 24-bit colour in palette mode, unless LAST_FRAME_MODE says 256.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
-#include "player/display_snapshot.h"
-#include "player/intro_run.h"
+#include "player/front_end.h"
 #include "player/terminal/colour_codes.h"
+#include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/screen_updater.h"
 
 using namespace player;
@@ -38,49 +36,66 @@ void PrintCells(const DisplaySnapshot& screen) {
   std::printf("]");
 }
 
+// Prints each frame the player draws as it draws it; keeps the picture before ESC and the end.
+class ColourRecorder : public FrontEnd {
+ public:
+  ColourRecorder(DrawingMode mode, double escAfter)
+      : mode_(mode), escAfter_(escAfter), updater_(mode) {}
+
+  void Show(const DisplaySnapshot& screen, pc::emulated::Machine& machine) override {
+    sink_.clear();
+    if (!updater_.Refresh(screen, sink_)) return;
+    const DisplaySnapshot& drawn = updater_.lastDrawn();
+    std::printf("%s{\"t\": %.6f, \"colours\": [", first_ ? "" : ",\n", machine.seconds());
+    for (int k = 0; k < 16; ++k) {
+      const Rgb8 c = Shown(mode_, drawn.colours[k]);
+      std::printf("%s[%u,%u,%u]", k == 0 ? "" : ",", c.red, c.green, c.blue);
+    }
+    std::printf("]}");
+    first_ = false;
+    if (machine.seconds() < escAfter_) picture = drawn;
+  }
+
+  // The last frame is told apart from the run's frames.
+  void Ended(const DisplaySnapshot& screen, pc::emulated::Machine&) override { end = screen; }
+
+  DisplaySnapshot picture;
+  DisplaySnapshot end;
+
+ private:
+  DrawingMode mode_;
+  double escAfter_;
+  ScreenUpdater updater_;
+  std::string sink_;
+  bool first_ = true;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 5) {
+  const auto mode = argc == 4 || argc == 5 ? DrawingModeNamed(argv[3]) : std::nullopt;
+  const auto last = argc == 5 ? DrawingModeNamed(argv[4]) : mode;
+  if (!mode || !last) {
     std::fputs("usage: colour_states SPEED ESC_AFTER_SECONDS truecolor|256|palette [256]\n",
                stderr);
     return 2;
   }
+  const bool last256 = *mode == DrawingMode::Colours256 || *last == DrawingMode::Colours256;
   const double speed = std::atof(argv[1]);
   const double escAfter = std::atof(argv[2]);
-  const DrawingMode mode = std::strcmp(argv[3], "256") == 0       ? DrawingMode::Colours256
-                           : std::strcmp(argv[3], "palette") == 0 ? DrawingMode::Palette
-                                                                  : DrawingMode::TrueColour;
-  const bool last256 =
-      mode == DrawingMode::Colours256 || (argc == 5 && std::strcmp(argv[4], "256") == 0);
   // Set up as the player sets up its run.
-  IntroRun run({.speed = speed, .escAfterSeconds = escAfter, .echoStandardOutput = false});
-  pc::emulated::Machine& machine = run.machine();
-  ScreenUpdater updater(mode);
-  std::string sink;
-  bool first = true;
-  DisplaySnapshot picture;
+  RunSettings settings;
+  settings.speed = speed;
+  settings.escAfterSeconds = escAfter;
+  settings.echoStandardOutput = false;
+  IntroRun run(settings);
+  ColourRecorder recorder(*mode, escAfter);
   std::printf("{\"frames\": [");
-  const auto refresh = [&](pc::emulated::Machine& m) {
-    sink.clear();
-    if (!updater.Refresh(TakeSnapshot(m), sink)) return;
-    const DisplaySnapshot& screen = updater.lastDrawn();
-    std::printf("%s{\"t\": %.6f, \"colours\": [", first ? "" : ",\n", m.seconds());
-    for (int k = 0; k < 16; ++k) {
-      const Rgb8 c = Shown(mode, screen.colours[k]);
-      std::printf("%s[%u,%u,%u]", k == 0 ? "" : ",", c.red, c.green, c.blue);
-    }
-    std::printf("]}");
-    first = false;
-    if (m.seconds() < escAfter) picture = screen;
-  };
-  machine.SetRefreshObserver(refresh);
-  refresh(machine);  // the machine as switched on
-  const int status = run.Play();
-  const DisplaySnapshot end = TakeSnapshot(machine);
+  const int status = RunWith(run, recorder).value();
+  const DisplaySnapshot& end = recorder.end;
   std::printf("],\n\"status\": %d, \"end_seconds\": %.6f,\n\"picture\": ", status,
-              machine.seconds());
-  PrintCells(picture);
+              run.machine().seconds());
+  PrintCells(recorder.picture);
   std::printf(",\n\"closing\": ");
   PrintCells(end);
   std::printf(",\n\"cursor\": [%d, %d, %d],\n\"closing_colours\": [", end.cursorVisible ? 1 : 0,

@@ -23,8 +23,16 @@ from inside_terminal import SWATCH_ROW
 from terminal_kinds import TERMINALS
 from terminal_session import CannotStart, TerminalSession
 
-INTRO = os.environ.get("INTRO", "intro")
-COLOUR_STATES = os.environ.get("COLOUR_STATES", "colour_states")
+
+def program(variable, default):
+    """The program a variable names; a path made absolute, since the terminal starts it from a
+    folder of its own."""
+    name = os.environ.get(variable, default)
+    return os.path.abspath(name) if os.sep in name else name
+
+
+INTRO = program("INTRO", "dosintro")
+COLOUR_STATES = program("COLOUR_STATES", "colour_states")
 
 # An emulated processor at half speed: the fade-in over 0.76 s, a glow frame every 82 ms, time
 # enough to stop the player in either.

@@ -97,7 +97,7 @@ def main():
     parser.add_argument("--repeat", type=int, default=1)
     parser.add_argument("terminals", nargs="*", default=list(TERMINALS))
     args = parser.parse_intermixed_args()
-    intro = os.path.abspath(os.path.join(args.build, "src/player/intro"))
+    intro = os.path.abspath(os.path.join(args.build, "src/player/dosintro"))
     frame_bytes = bytes_per_glow_frame(args.build)
     print("processor seconds per 10 s of glow: median (lowest-highest) of %d runs of %g s; "
           "bytes per glow frame" % (args.repeat, args.seconds))

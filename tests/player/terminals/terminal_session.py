@@ -35,7 +35,7 @@ class CannotStart(Exception):
 class TerminalSession:
     def __init__(self, terminal, start_timeout=30):
         self.terminal = terminal
-        self.home = tempfile.mkdtemp(prefix="intro-%s-" % terminal.name)
+        self.home = tempfile.mkdtemp(prefix="dosintro-%s-" % terminal.name)
         self.server = None
         self.process = None
         self.connection = None

@@ -1,4 +1,10 @@
-"""A virtual X server of a test's own, and screenshots of it read from xwd's dump format."""
+"""A virtual X server of a test's own, and screenshots of it read from xwd's dump format.
+
+The tests in other languages use it as a program:
+  x_display.py serve WIDTH HEIGHT   starts a server, writes its display (":N") or why it could
+                                    not start as one line, and stops it when standard input ends
+  x_display.py shot DISPLAY [WINDOW]  the screen, or the window of that id, as a binary PPM
+"""
 
 import ctypes
 import os
@@ -6,6 +12,7 @@ import select
 import signal
 import struct
 import subprocess
+import sys
 import time
 
 
@@ -106,10 +113,67 @@ class Screenshot:
     def region(self, x, y, width, height):
         return [self.at(x + i, y + j) for j in range(height) for i in range(width)]
 
+    def rgb(self):
+        """Every pixel as red, green, blue bytes, row after row."""
+        red, green, blue = (2, 1, 0) if self.little else (self.step - 3, self.step - 2, self.step - 1)
+        line = 3 * self.width
+        out = bytearray(line * self.height)
+        for y in range(self.height):
+            row = self.pixels[y * self.stride:y * self.stride + self.step * self.width]
+            for channel, at in enumerate((red, green, blue)):
+                out[y * line + channel:(y + 1) * line:3] = row[at::self.step]
+        return bytes(out)
 
-def take_screenshot(display, timeout=10):
-    result = subprocess.run(["xwd", "-root", "-silent", "-display", display],
+
+def take_screenshot(display, timeout=10, window=None):
+    """The whole screen, or only the window of id `window`."""
+    which = ["-root"] if window is None else ["-id", str(window)]
+    result = subprocess.run(["xwd", *which, "-silent", "-display", display],
                             capture_output=True, timeout=timeout)
     if result.returncode != 0:
         raise RuntimeError("xwd failed: " + result.stderr.decode(errors="replace").strip())
     return Screenshot(result.stdout)
+
+
+def serve(width, height):
+    try:
+        server = XServer(width, height)
+    except FileNotFoundError:
+        print("Xvfb is not installed (Debian package xvfb)", flush=True)
+        return 1
+    except RuntimeError as failure:
+        print(failure, flush=True)
+        return 1
+    try:
+        print(server.display, flush=True)
+        sys.stdin.buffer.read()  # until the test closes it, or ends
+    finally:
+        server.stop()
+    return 0
+
+
+def shot(display, window):
+    try:
+        screenshot = take_screenshot(display, window=window)
+    except FileNotFoundError:
+        print("x_display: xwd is not installed (Debian package x11-apps)", file=sys.stderr)
+        return 1
+    except (RuntimeError, ValueError, subprocess.TimeoutExpired) as failure:
+        print("x_display: %s" % failure, file=sys.stderr)
+        return 1
+    sys.stdout.buffer.write(b"P6\n%d %d\n255\n" % (screenshot.width, screenshot.height))
+    sys.stdout.buffer.write(screenshot.rgb())
+    return 0
+
+
+def main(arguments):
+    if len(arguments) == 3 and arguments[0] == "serve":
+        return serve(int(arguments[1]), int(arguments[2]))
+    if len(arguments) in (2, 3) and arguments[0] == "shot":
+        return shot(arguments[1], int(arguments[2]) if len(arguments) == 3 else None)
+    print(__doc__.split("\n\n", 1)[1], file=sys.stderr, end="")
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "player/display_snapshot.h"
-#include "player/intro_program.h"
-#include "player/pixels/capture.h"
+#include "player/front_end.h"
 #include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 
@@ -88,31 +87,53 @@ Request ParseArguments(int argc, char** argv) {
 // Ends the run once the screen asked for is known.
 struct ScreenTaken {};
 
-DisplaySnapshot ExpectedSnapshot(const Request& request) {
-  Machine machine;
-  DisplaySnapshot latest = TakeSnapshot(machine);
-  bool keysTyped = false;
-  bool breakPressed = false;
-  machine.SetRefreshObserver([&](Machine& m) {
-    const double now = m.seconds();
-    if (request.at && !(*request.at >= now)) throw ScreenTaken{};
-    if (request.keysAfter && !keysTyped && !(*request.keysAfter >= now)) {
-      for (const std::uint16_t key : request.keys) m.TypeKey(key);
-      keysTyped = true;
-    }
-    if (request.breakAfter && !breakPressed && !(*request.breakAfter >= now)) {
-      m.PressCtrlBreak();
-      breakPressed = true;
-    }
-    latest = TakeSnapshot(m);
-  });
-  try {
-    player::RunIntro(machine);
-  } catch (const ScreenTaken&) {
-    return latest;
+// The page as a front end whose clock holds at the time asked for.
+class Page : public FrontEnd {
+ public:
+  explicit Page(const Request& request) : request_(request) {}
+
+  void WaitUntil(double seconds) override {
+    now_ = seconds;
+    if (request_.at && !(*request_.at >= now_)) throw ScreenTaken{};
   }
-  if (request.at) throw std::runtime_error("the intro ended before the time asked for");
-  return TakeSnapshot(machine);
+
+  void TakeInput(Machine& m) override {
+    if (request_.keysAfter && !keysTyped_ && !(*request_.keysAfter >= now_)) {
+      for (const std::uint16_t key : request_.keys) m.TypeKey(key);
+      keysTyped_ = true;
+    }
+    if (request_.breakAfter && !breakPressed_ && !(*request_.breakAfter >= now_)) {
+      m.PressCtrlBreak();
+      breakPressed_ = true;
+    }
+  }
+
+  void Show(const DisplaySnapshot& screen, Machine&) override { latest = screen; }
+
+  void Ended(const DisplaySnapshot& screen, Machine&) override {
+    if (request_.at) throw std::runtime_error("the intro ended before the time asked for");
+    latest = screen;
+  }
+
+  DisplaySnapshot latest;
+
+ private:
+  const Request& request_;
+  double now_ = 0;
+  bool keysTyped_ = false;
+  bool breakPressed_ = false;
+};
+
+DisplaySnapshot ExpectedSnapshot(const Request& request) {
+  RunSettings settings;
+  settings.echoStandardOutput = false;
+  IntroRun run(settings);
+  Page page(request);
+  try {
+    RunWith(run, page);
+  } catch (const ScreenTaken&) {
+  }
+  return page.latest;
 }
 
 void WritePam(const IndexedImage& image, const std::string& path) {
@@ -134,7 +155,7 @@ void WritePam(const IndexedImage& image, const std::string& path) {
 int main(int argc, char** argv) {
   try {
     const Request request = ParseArguments(argc, argv);
-    TextRenderer renderer(LoadPsfFile(player::DefaultFontPath));
+    TextRenderer renderer(LoadPsfFile(player::pixels::DefaultFontPath));
     WritePam(renderer.Render(ExpectedSnapshot(request)), request.output);
     return 0;
   } catch (const UsageError& error) {

@@ -1,15 +1,15 @@
 // Figures of the web page: its size on the wire, the time from navigation to its first frame in
-// headless Chromium, and how fast the WebAssembly build runs emulated time when held ahead.
-// Usage: NODE_PATH=.../node_modules node page_figures.cjs PAGE_DIR [LOADS]
+// headless Chromium and Firefox, and how fast the WebAssembly build runs emulated time when held
+// ahead; the first frame also from disk when the one-file page is given.
+// Usage: NODE_PATH=.../node_modules node page_figures.cjs PAGE_DIR [LOADS [ONE_FILE_PAGE]]
 "use strict";
 
 const fs = require("node:fs");
 const path = require("node:path");
+const { pathToFileURL } = require("node:url");
 const zlib = require("node:zlib");
-const { chromium } = require("playwright-core");
 const { servePage } = require("./static_server.cjs");
-
-const { ChromiumFlags } = require("./chromium_flags.cjs");
+const { Browsers, launchBrowser } = require("./browsers.cjs");
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -17,9 +17,9 @@ function median(values) {
 }
 
 async function main() {
-  const [pageDir, loadsText = "10"] = process.argv.slice(2);
+  const [pageDir, loadsText = "10", oneFilePage] = process.argv.slice(2);
   if (!pageDir || !fs.existsSync(path.join(pageDir, "index.html"))) {
-    console.error("page_figures: usage: page_figures.cjs PAGE_DIR [LOADS]");
+    console.error("page_figures: usage: page_figures.cjs PAGE_DIR [LOADS [ONE_FILE_PAGE]]");
     process.exit(2);
   }
   let total = 0;
@@ -33,27 +33,35 @@ async function main() {
   console.log(`page total       ${String(total).padStart(8)} bytes (${gzipped} gzip-compressed)`);
 
   const server = await servePage(path.resolve(pageDir));
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    args: ChromiumFlags,
-  });
-  const firstFrames = [];
-  for (let i = 0; i < Number(loadsText); ++i) {
-    const context = await browser.newContext(); // a cold cache every time
-    const page = await context.newPage();
-    await page.goto(`${server.url}/index.html`);
-    await page.waitForFunction(() => introPage.firstFrameMilliseconds !== null);
-    firstFrames.push(await page.evaluate(() => introPage.firstFrameMilliseconds));
-    await context.close();
+  const addresses = { served: `${server.url}/index.html` };
+  if (oneFilePage) addresses["from disk"] = pathToFileURL(path.resolve(oneFilePage)).href;
+  for (const name of Object.keys(Browsers)) {
+    await browserFigures(name, addresses, Number(loadsText));
   }
-  console.log(
-    `navigation to first frame: median ${median(firstFrames).toFixed(1)} ms, ` +
-      `min ${Math.min(...firstFrames).toFixed(1)}, max ${Math.max(...firstFrames).toFixed(1)} ` +
-      `(${firstFrames.length} loads, 127.0.0.1)`,
-  );
+  server.close();
+}
+
+async function browserFigures(name, addresses, loads) {
+  const browser = await launchBrowser(name);
+  for (const [form, address] of Object.entries(addresses)) {
+    const firstFrames = [];
+    for (let i = 0; i < loads; ++i) {
+      const context = await browser.createBrowserContext(); // a cold cache every time
+      const page = await context.newPage();
+      await page.goto(address);
+      await page.waitForFunction(() => introPage.firstFrameMilliseconds !== null);
+      firstFrames.push(await page.evaluate(() => introPage.firstFrameMilliseconds));
+      await context.close();
+    }
+    console.log(
+      `${name}, ${form}, navigation to first frame: median ${median(firstFrames).toFixed(1)} ms, ` +
+        `min ${Math.min(...firstFrames).toFixed(1)}, max ${Math.max(...firstFrames).toFixed(1)} ` +
+        `(${firstFrames.length} loads)`,
+    );
+  }
 
   const page = await browser.newPage();
-  await page.goto(`${server.url}/index.html?at=0.001`);
+  await page.goto(`${addresses.served}?at=0.001`);
   await page.waitForFunction(() => introPage.clock.settled());
   const HeldSeconds = 60;
   const wall = await page.evaluate(async (seconds) => {
@@ -63,11 +71,10 @@ async function main() {
     return (performance.now() - start) / 1000;
   }, HeldSeconds);
   console.log(
-    `held ahead: ${HeldSeconds} emulated seconds of glow in ${wall.toFixed(2)} s ` +
+    `${name}, held ahead: ${HeldSeconds} emulated seconds of glow in ${wall.toFixed(2)} s ` +
       `(${(HeldSeconds / wall).toFixed(0)}x real time)`,
   );
   await browser.close();
-  server.close();
 }
 
 main().catch((error) => {

@@ -1,9 +1,10 @@
-// The web page in the system's headless Chromium: its screen against the native pixel renderer's
-// at the same emulated times, ESC to the closing message, Ctrl-Break, and playing again.
+// The web page in a headless browser, Chromium or Firefox: its screen against the native pixel
+// renderer's at the same emulated times, ESC to the closing message, Ctrl-Break, and playing again.
 //
 // Environment: INTRO_WEB_DIR (the built page), INTRO_EXPECTED_SCREEN (the native renderer's
-// expected_screen), CHROMIUM (the browser), NODE_PATH (where playwright-core is installed).
-// With INTRO_ONE_FILE_PAGE (intro.html) the page is that one file, opened from disk, not served.
+// expected_screen), INTRO_BROWSER and INTRO_BROWSER_PATH (browsers.cjs), NODE_PATH (where
+// puppeteer-core is installed). With INTRO_ONE_FILE_PAGE (dosintro.html) the page is that one file,
+// opened from disk, not served.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -12,14 +13,12 @@ const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
-const { chromium } = require("playwright-core");
 const { servePage } = require("./static_server.cjs");
+const { launchBrowser } = require("./browsers.cjs");
 
 const pageDir = process.env.INTRO_WEB_DIR;
 const oneFilePage = process.env.INTRO_ONE_FILE_PAGE;
 const expectedScreen = process.env.INTRO_EXPECTED_SCREEN;
-const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
-const { ChromiumFlags } = require("./chromium_flags.cjs");
 // A moment in the glow, well after the fade-in.
 const GlowSeconds = 1.0;
 const Escape = "011B";
@@ -31,13 +30,13 @@ let scratch;
 before(async () => {
   assert.ok(pageDir && fs.existsSync(path.join(pageDir, "index.html")), "INTRO_WEB_DIR: no page");
   assert.ok(expectedScreen, "INTRO_EXPECTED_SCREEN is not set");
-  scratch = fs.mkdtempSync(path.join(os.tmpdir(), "intro-web-"));
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), "dosintro-web-"));
   if (oneFilePage) {
     assert.ok(fs.existsSync(oneFilePage), `INTRO_ONE_FILE_PAGE: no ${oneFilePage}`);
   } else {
     server = await servePage(pageDir);
   }
-  browser = await chromium.launch({ executablePath: browserPath, headless: true, args: ChromiumFlags });
+  browser = await launchBrowser();
 });
 
 after(async () => {
@@ -86,14 +85,20 @@ function assertSamePicture(actual, wanted, what) {
   }
 }
 
-async function openPage(query = "") {
+function pageAddress(query) {
+  return oneFilePage
+    ? `${require("node:url").pathToFileURL(oneFilePage)}${query}`
+    : `${server.url}/index.html${query}`;
+}
+
+// A page loaded and showing its first frame. `before` runs in the page ahead of its own scripts.
+async function openPage(query = "", { viewport = null, before = null } = {}) {
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
-  const address = oneFilePage
-    ? `${require("node:url").pathToFileURL(oneFilePage)}${query}`
-    : `${server.url}/index.html${query}`;
-  await page.goto(address);
+  if (viewport) await page.setViewport(viewport);
+  if (before) await page.evaluateOnNewDocument(before);
+  await page.goto(pageAddress(query));
   await page.waitForFunction(() => window.introPage && introPage.framesShown > 0);
   page.errors = errors;
   return page;
@@ -109,8 +114,16 @@ async function holdAt(page, seconds) {
   await settle(page);
 }
 
+function pause(milliseconds) {
+  return new Promise((resolve) => setTimeout(resolve, milliseconds));
+}
+
+async function isVisible(page, selector) {
+  return page.$eval(selector, (element) => element.checkVisibility());
+}
+
 async function waitForEnd(page) {
-  await page.waitForFunction(() => introPage.exitStatus !== null, null, { timeout: 20000 });
+  await page.waitForFunction(() => introPage.exitStatus !== null, { timeout: 20000 });
   return page.evaluate(() => ({ status: introPage.exitStatus, failure: introPage.failure }));
 }
 
@@ -140,9 +153,9 @@ test("ESC fades the picture out and leaves the closing message", async () => {
   const closing = expected("--keys-after", String(GlowSeconds), Escape);
   assertSamePicture(await shown(page), closing, "closing message");
   // It stays, with the way to play again.
-  await page.waitForTimeout(300);
+  await pause(300);
   assertSamePicture(await shown(page), closing, "closing message a moment later");
-  assert.ok(await page.isVisible("#play-again"));
+  assert.ok(await isVisible(page, "#play-again"));
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -169,7 +182,7 @@ test("the Ctrl-Break button ends the run with status 255", async () => {
   await page.evaluate(() => introPage.clock.release());
   assert.deepEqual(await waitForEnd(page), { status: 255, failure: null });
   assertSamePicture(await shown(page), expected("--break-after", String(GlowSeconds)), "after the break");
-  assert.ok(await page.isVisible("#play-again"));
+  assert.ok(await isVisible(page, "#play-again"));
   await page.close();
 });
 
@@ -182,7 +195,7 @@ test("play again runs the intro afresh", async () => {
 
   await page.click("#play-again");
   assert.equal(await page.evaluate(() => introPage.runs), 2);
-  assert.ok(!(await page.isVisible("#play-again")));
+  assert.ok(!(await isVisible(page, "#play-again")));
   await settle(page);
   assertSamePicture(await shown(page), expected("--at", String(GlowSeconds)), "second run");
 
@@ -197,7 +210,7 @@ test("play again runs the intro afresh", async () => {
 test("a hidden tab pauses the intro, which goes on from there when it shows again", async () => {
   const page = await openPage();
   await page.waitForFunction(() => introPage.clock.seconds > 0.5);
-  // As Chromium does for a hidden tab: document.hidden, the visibilitychange event, and no
+  // As browsers do for a hidden tab: document.hidden, the visibilitychange event, and no
   // animation frames until the tab shows again.
   const setHidden = (hidden) =>
     page.evaluate((value) => {
@@ -214,14 +227,14 @@ test("a hidden tab pauses the intro, which goes on from there when it shows agai
       return { seconds: introPage.clock.seconds, frames: introPage.framesShown, at: performance.now() };
     }, hidden);
   const hidden = await setHidden(true);
-  await page.waitForTimeout(400);
+  await pause(400);
   const stillHidden = await page.evaluate(() => ({
     seconds: introPage.clock.seconds,
     frames: introPage.framesShown,
   }));
   assert.deepEqual(stillHidden, { seconds: hidden.seconds, frames: hidden.frames });
   const shown = await setHidden(false);
-  await page.waitForFunction((s) => introPage.clock.seconds > s + 0.1, shown.seconds);
+  await page.waitForFunction((s) => introPage.clock.seconds > s + 0.1, {}, shown.seconds);
   const after = await page.evaluate(() => ({ seconds: introPage.clock.seconds, at: performance.now() }));
   // No catching up: since it showed again, the clock moved no more than the host's time did.
   assert.ok(
@@ -229,5 +242,87 @@ test("a hidden tab pauses the intro, which goes on from there when it shows agai
     `clock went from ${hidden.seconds} to ${after.seconds} in ${(after.at - shown.at) / 1000} s`,
   );
   assert.ok(await page.evaluate(() => introPage.framesShown) > hidden.frames);
+  await page.close();
+});
+
+test("the whole screen and the Ctrl-Break button are in view in any window, at whole factors where they fit", async () => {
+  // Window size, and the factor the 720x400 screen is shown at: a whole one or "less than one".
+  const cases = [
+    [600, 400, "less than one"],
+    [400, 700, "less than one"],
+    [1000, 300, "less than one"],
+    [800, 500, 1],
+    [1600, 1000, 2],
+  ];
+  for (const [width, height, factor] of cases) {
+    const page = await openPage(`?at=${GlowSeconds}`, { viewport: { width, height } });
+    const what = `${width}x${height}`;
+    const layout = await page.evaluate(() => {
+      const box = (element) => {
+        const { left, top, right, bottom } = element.getBoundingClientRect();
+        return { left, top, right, bottom };
+      };
+      const button = document.getElementById("ctrl-break");
+      const { left, top, right, bottom } = button.getBoundingClientRect();
+      return {
+        window: { width: innerWidth, height: innerHeight },
+        scrolls: document.documentElement.scrollWidth > innerWidth ||
+          document.documentElement.scrollHeight > innerHeight,
+        screen: box(document.getElementById("screen")),
+        button: box(button),
+        buttonOnTop: document.elementFromPoint((left + right) / 2, (top + bottom) / 2) === button,
+        controlsBottom: document.getElementById("controls").getBoundingClientRect().bottom,
+      };
+    });
+    for (const part of ["screen", "button"]) {
+      const { left, top, right, bottom } = layout[part];
+      assert.ok(
+        left >= 0 && top >= 0 && right <= width && bottom <= height,
+        `${what}: the ${part} at (${left}, ${top})-(${right}, ${bottom}) is not all in view`,
+      );
+    }
+    assert.ok(!layout.scrolls, `${what}: the page scrolls`);
+    assert.ok(layout.buttonOnTop, `${what}: the Ctrl-Break button is covered`);
+    const shownWidth = layout.screen.right - layout.screen.left;
+    const shownHeight = layout.screen.bottom - layout.screen.top;
+    assert.ok(Math.abs(shownWidth / shownHeight - 720 / 400) < 0.01, `${what}: ${shownWidth}x${shownHeight}`);
+    if (factor === "less than one") {
+      assert.ok(shownWidth < 720, `${what}: shown ${shownWidth} wide`);
+      // As large as fits: the screen fills the window's width or its height, less the margins.
+      const filled = Math.max(shownWidth / (width - 16), (layout.controlsBottom + 8) / height);
+      assert.ok(filled > 0.98, `${what}: the screen fills only ${filled} of the room it has`);
+    } else {
+      assert.equal(shownWidth, 720 * factor, what);
+    }
+    assert.deepEqual(page.errors, [], what);
+    await page.close();
+  }
+});
+
+test("without DecompressionStream the one-file page says what the browser lacks, the folder plays", async () => {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.evaluateOnNewDocument(() => delete window.DecompressionStream);
+  await page.goto(pageAddress(`?at=${GlowSeconds}`));
+  if (oneFilePage) {
+    await page.waitForFunction(
+      () => !document.getElementById("status").textContent.startsWith("Loading"),
+      { timeout: 10000 },
+    );
+    assert.equal(
+      await page.$eval("#status", (status) => status.textContent),
+      "The page cannot start: this browser lacks DecompressionStream.",
+    );
+    // One line, even in a small window.
+    await page.setViewport({ width: 600, height: 400 });
+    assert.equal(await page.$eval("#status", (status) => status.getClientRects().length), 1);
+    assert.equal(await page.evaluate(() => window.introPage === undefined), true);
+  } else {
+    // The folder's page fetches its program and needs no unpacking.
+    await page.waitForFunction(() => window.introPage && introPage.clock.settled());
+    assertSamePicture(await shown(page), expected("--at", String(GlowSeconds)), "without it");
+  }
+  assert.deepEqual(errors, []);
   await page.close();
 });

@@ -3,28 +3,43 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "child_process.h"
 #include "player/display_snapshot.h"
 #include "player/intro_run.h"
-#include "player/pixels/capture.h"
-#include "player/pixels/screen_capture.h"
+#include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 #include "player/window/pixel_window.h"
 #include "player/window/window_player.h"
 #include "x11_window_id.h"
-#include "xvfb_server.h"
-#include "xwd_image.h"
+#include "x_server.h"
+
+namespace {
+
+// Set, every machine the window plays on fails at its pause 30.
+bool FaultyMachines = false;
+
+}  // namespace
+
+// In place of the player's own, which does nothing.
+void player::FitMachine(pc::emulated::Machine& machine) {
+  if (!FaultyMachines) return;
+  machine.SetPauseObserver([](pc::emulated::Machine&, std::uint64_t pause) {
+    if (pause == 30) throw std::logic_error("failed at pause 30");
+  });
+}
 
 namespace {
 
 using namespace player;
 using namespace player::pixels;
 using player::window::PixelWindow;
-using window_tests::XvfbServer;
+using window_tests::XServer;
 
 constexpr int ScreenWidth = 1600;
 constexpr int ScreenHeight = 900;
@@ -32,7 +47,7 @@ constexpr int ScreenHeight = 900;
 class WindowOnXvfb : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    server_ = new XvfbServer(ScreenWidth, ScreenHeight);
+    server_ = new XServer(ScreenWidth, ScreenHeight);
     if (server_->running()) setenv("DISPLAY", server_->display().c_str(), 1);
   }
   static void TearDownTestSuite() {
@@ -41,15 +56,15 @@ class WindowOnXvfb : public ::testing::Test {
   }
   void SetUp() override {
     if (!server_->running()) GTEST_SKIP() << "no window tests: " << server_->failure();
-    if (!std::filesystem::exists(player::DefaultFontPath)) {
-      GTEST_SKIP() << "no window tests: " << player::DefaultFontPath << " is missing";
+    if (!std::filesystem::exists(player::pixels::DefaultFontPath)) {
+      GTEST_SKIP() << "no window tests: " << player::pixels::DefaultFontPath << " is missing";
     }
   }
 
-  static XvfbServer* server_;
+  static XServer* server_;
 };
 
-XvfbServer* WindowOnXvfb::server_ = nullptr;
+XServer* WindowOnXvfb::server_ = nullptr;
 
 void PutCell(pc::emulated::Machine& machine, int row, int column, std::uint8_t character,
              std::uint8_t attribute) {
@@ -102,7 +117,7 @@ TEST_F(WindowOnXvfb, ShowsTheRenderersPictureScaledDotForDot) {
   machine.dac().SetRegister(1, {5, 5, 40});
   machine.SetCursorPosition(3, 17);
   machine.SetCursorShape(0x0506);
-  TextRenderer renderer(LoadTextModeFont(player::DefaultFontPath));
+  TextRenderer renderer(LoadTextModeFont(player::pixels::DefaultFontPath));
   const IndexedImage image = renderer.Render(TakeSnapshot(machine));
 
   window_tests::Screenshot shot;
@@ -118,7 +133,7 @@ TEST_F(WindowOnXvfb, ShowsTheRenderersPictureScaledDotForDot) {
       window.Show(image);
       SDL_PumpEvents();
       SDL_Delay(50);
-      shot = window_tests::TakeScreenshot(id);
+      shot = window_tests::TakeScreenshot(server_->display(), id);
       wrong = CountWrongPixels(shot, image, 2);
     }
   }
@@ -152,29 +167,28 @@ TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheRunAsACtrlBreak) {
 // A failure of the emulated PC in the glow: SDL given back on the way out, and the player built
 // with such a PC (tests/player/faulty_pc) ends with one line and status 70.
 TEST_F(WindowOnXvfb, AFailureOfTheEmulatedPcGivesSdlBackAndEndsWithStatusSeventy) {
-  player::FitEveryMachine([](pc::emulated::Machine& machine) {
-    machine.SetPauseObserver([](pc::emulated::Machine&, std::uint64_t pause) {
-      if (pause == 30) throw std::logic_error("failed at pause 30");
-    });
-  });
+  FaultyMachines = true;
   player::Options options;
   options.window = true;
   EXPECT_THROW(player::PlayInWindow(options), std::logic_error);
-  player::FitEveryMachine({});
+  FaultyMachines = false;
   EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL is given back";
 
 #ifdef INTRO_WITH_FAULTY_PC  // built whenever the intro is
 
-  const std::string errors = ::testing::TempDir() + "window_failure_stderr.txt";
-  const std::string command =
-      std::string("timeout 60 ") + INTRO_WITH_FAULTY_PC + " --window </dev/null 2>" + errors;
+  // Named for this process: the same tests of other checkouts may run beside these.
+  const std::string errors =
+      ::testing::TempDir() + "window_failure_stderr_" + std::to_string(getpid()) + ".txt";
+  const std::string command = "timeout 60 " +
+                              test_support::BuiltProgramShellCommand(INTRO_WITH_FAULTY_PC) +
+                              " --window </dev/null 2>" + errors;
   const int raw = std::system(command.c_str());
   std::ifstream in(errors);
   const std::string message(std::istreambuf_iterator<char>(in), {});
   std::filesystem::remove(errors);
   ASSERT_TRUE(WIFEXITED(raw)) << raw;
   EXPECT_EQ(WEXITSTATUS(raw), 70);
-  EXPECT_EQ(message, "intro: internal failure: the emulated PC's pause 30 failed\n");
+  EXPECT_EQ(message, "dosintro: internal failure: the emulated PC's pause 30 failed\n");
 #endif
 }
 

@@ -2,6 +2,7 @@
 ; (track 0, head 0) to 0800:0000 and jumps there with DL = the boot drive. The geometry fields
 ; are left blank here: mformat fills them in when it writes this sector to the image.
         bits 16
+        cpu 8086
         org 0x7C00
 
 %include "layout.inc"
@@ -26,7 +27,7 @@ start:
         mov cx, [ReservedSectors]
         dec cx                          ; the sectors after this one
         jz failed
-        cmp cx, 17                      ; all on the first track
+        cmp cx, FIRST_TRACK_SECTORS - 1 ; all on the first track
         ja failed
         mov bx, LOADER_SEGMENT
         mov es, bx

@@ -1,5 +1,6 @@
 ; As much of DOS as INTRO.COM asks for: int 20h, and int 21h functions 06h (console output, and
-; input for DL = FFh), 25h and 35h (interrupt vectors) and 4Ch (end with a status). Any other
+; input for DL = FFh), 09h (a line up to '$', which an old processor's refusal writes), 25h and
+; 35h (interrupt vectors) and 4Ch (end with a status). Any other
 ; function fails as DOS fails an unknown one: carry set, AX = 1; in test mode it is recorded.
 
 STANDARD_OUTPUT_PORT equ 0xE9         ; a debug console, where a machine has one
@@ -28,7 +29,8 @@ build_psp:
         rep stosw
         mov word [es:0], 0x20CD
         int 0x12                        ; kilobytes of conventional memory
-        shl ax, 6
+        mov cl, 6
+        shl ax, cl
         mov [es:2], ax
         mov byte [es:0x80], 0
         mov byte [es:0x81], 13
@@ -43,13 +45,15 @@ dos_function:
         sti
         cmp ah, 0x06
         je .console
+        cmp ah, 0x09
+        je .string
         cmp ah, 0x25
         je .set_vector
         cmp ah, 0x35
         je .get_vector
         cmp ah, 0x4C
         je program_ended
-        call record_unknown_function
+        test_mode_hook record_unknown_function
         mov ax, 1
         push bp
         mov bp, sp
@@ -67,6 +71,21 @@ dos_function:
         pop ax
         mov al, dl
         iret
+
+.string:
+        push si
+        mov si, dx
+        cld                             ; the caller's direction comes back with its flags
+.next:
+        lodsb
+        cmp al, '$'
+        je .written
+        out STANDARD_OUTPUT_PORT, al
+        call print_character
+        jmp .next
+.written:
+        pop si
+        iret                            ; AL = '$', as DOS leaves it
 
 ; A key if one waits (ZF clear, AL = its character), else ZF set and AL = 0.
 .input:
@@ -92,7 +111,8 @@ dos_function:
         xor bx, bx
         mov es, bx
         mov bl, al
-        shl bx, 2
+        shl bx, 1
+        shl bx, 1
         cli
         mov [es:bx], dx
         mov [es:bx + 2], ds
@@ -106,7 +126,8 @@ dos_function:
         xor bx, bx
         mov es, bx
         mov bl, al
-        shl bx, 2
+        shl bx, 1
+        shl bx, 1
         les bx, [es:bx]
         pop ax
         iret

@@ -31,7 +31,8 @@ read_geometry:
         mov [root_start], ax
         mov ax, [root_entries]
         add ax, 15
-        shr ax, 4                       ; 16 entries of 32 bytes a sector
+        mov cl, 4
+        shr ax, cl                      ; 16 entries of 32 bytes a sector
         mov [root_sectors], ax
         add ax, [root_start]
         mov [data_start], ax
@@ -39,7 +40,11 @@ read_geometry:
 
 ; Reads sector AX (counted from 0) to ES:0. CF set if the disk refused three times.
 read_sector:
-        pusha
+        push ax
+        push bx
+        push cx
+        push dx
+        push di
         xor dx, dx
         div word [sectors_per_track]
         inc dl
@@ -61,7 +66,11 @@ read_sector:
         jnz .try
         stc
 .done:
-        popa
+        pop di
+        pop dx
+        pop cx
+        pop bx
+        pop ax
         ret
 
 ; Reads CX sectors from sector AX to ES:0 onwards. CF set on a failed read.
@@ -148,8 +157,10 @@ find_and_read:
         mov es, bx
         call read_sectors
         jc .failed
-        shl cx, 5
-        add [destination], cx
+        mov ax, cx
+        mov cl, 5
+        shl ax, cl                      ; paragraphs of the sectors read
+        add [destination], ax
         ; next cluster: 12 bits at 1.5 times the cluster number in the FAT
         mov bx, [cluster]
         mov si, bx
@@ -160,7 +171,8 @@ find_and_read:
         mov ax, [es:si]
         test bx, 1
         jz .even
-        shr ax, 4
+        mov cl, 4
+        shr ax, cl
 .even:
         and ax, 0x0FFF
         mov [cluster], ax

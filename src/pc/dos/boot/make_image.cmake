@@ -1,10 +1,8 @@
 # Writes IMAGE: a formatted 1.44 MB floppy whose boot sector is BOOT_SECTOR (mformat fills in its
-# geometry), LOADER in the reserved sectors after it, and PROGRAM as INTRO.COM in the root.
+# geometry), LOADER in the reserved sectors after it, and PROGRAM as INTRO.COM in the root. The
+# loader's own assembly sees that it fits on the first track.
 file(SIZE ${LOADER} loader_bytes)
 math(EXPR reserved "1 + (${loader_bytes} + 511) / 512")
-if(reserved GREATER 18)
-  message(FATAL_ERROR "the second stage no longer fits on the first track")
-endif()
 file(REMOVE ${IMAGE} ${IMAGE}.part)
 set(ENV{MTOOLS_SKIP_CHECK} 1)
 function(run)

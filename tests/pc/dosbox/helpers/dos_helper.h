@@ -12,8 +12,9 @@ namespace helper {
 constexpr std::uint16_t BiosData = 0x0040;
 constexpr std::uint16_t KeyboardHead = 0x1A;
 constexpr std::uint16_t KeyboardTail = 0x1C;
-constexpr std::uint16_t KeyboardBufferStart = 0x80;  // pointers to the buffer's bounds
-constexpr std::uint16_t KeyboardBufferEnd = 0x82;
+// The words that hold the bounds of the keyboard's buffer.
+constexpr std::uint16_t KeyboardBufferStartPointer = 0x80;
+constexpr std::uint16_t KeyboardBufferEndPointer = 0x82;
 constexpr std::uint16_t BreakFlag = 0x71;
 
 inline std::uint16_t ReadWord(std::uint16_t segment, std::uint16_t offset) {
@@ -57,6 +58,12 @@ inline std::uint16_t Offset(const void* pointer) {
   return static_cast<std::uint16_t>(reinterpret_cast<__UINTPTR_TYPE__>(pointer));
 }
 
+// DOS's answer in AX, or 0 after a carry.
+inline std::uint16_t Dos(pc::Registers& r) {
+  pc::CallDos(r);
+  return (r.flags & 1) != 0 ? 0 : r.ax;
+}
+
 [[noreturn]] inline void Exit(std::uint8_t status) {
   pc::Registers r;
   r.ax = pc::Word(0x4C, status);
@@ -96,6 +103,28 @@ inline bool WriteFrom(std::uint16_t handle, std::uint16_t segment, std::uint16_t
   r.dx = offset;
   pc::CallDos(r);
   return (r.flags & 1) == 0 && r.ax == count;
+}
+
+// Opens `name` for reading: its handle, or 0 if DOS refused.
+inline std::uint16_t OpenFile(const char* name) {
+  pc::Registers r;
+  r.ax = pc::Word(0x3D, 0);
+  r.ds = pc::dos::ProgramSegment();
+  r.dx = Offset(name);
+  pc::CallDos(r);
+  return (r.flags & 1) != 0 ? 0 : r.ax;
+}
+
+// Reads up to `count` bytes to `data`: how many came, or -1 if DOS refused.
+inline int ReadInto(std::uint16_t handle, void* data, std::uint16_t count) {
+  pc::Registers r;
+  r.ax = pc::Word(0x3F, 0);
+  r.bx = handle;
+  r.cx = count;
+  r.ds = pc::dos::ProgramSegment();
+  r.dx = Offset(data);
+  pc::CallDos(r);
+  return (r.flags & 1) != 0 ? -1 : r.ax;
 }
 
 inline void CloseFile(std::uint16_t handle) {

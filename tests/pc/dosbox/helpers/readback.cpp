@@ -1,26 +1,34 @@
-// READBACK.COM <file>: writes what the display and keyboard hold now, for the test to compare:
-//   "RB1" 0, the BIOS data area (0040:0000, 256 bytes), CX and DX of interrupt 10h function 03h,
-//   AX and BX of function 0Fh, the interrupt 1Bh vector (offset, segment) from DOS function 35h,
-//   the 256 DAC registers read through ports 3C7h and 3C9h (768 bytes), B800:0000-3FFF, and the
-//   CRTC's cursor start and end registers (0Ah, 0Bh).
+// READBACK.COM <file>: writes what the display and keyboard hold now, for the test to compare,
+// as a state record (state_record.h): the BIOS data area, interrupt 10h function 03h's CX and DX,
+// function 0Fh's AX and BX, the interrupt 1Bh vector from DOS function 35h, the DAC registers
+// read through ports 3C7h and 3C9h, B800:0000 onwards, and the CRTC's cursor start and end.
+#include <cstddef>
 #include <cstdint>
 
 #include "dos_helper.h"
+#include "state_record.h"
 
 namespace {
 
-constexpr std::uint16_t TextBytes = 0x4000;
+using namespace state_record;
 
-struct State {
+struct [[gnu::packed]] State {
   char magic[4];
-  std::uint8_t biosData[256];
+  std::uint16_t length;
+  std::uint8_t biosData[BiosDataBytes];
   std::uint16_t cursorShape, cursorPosition;
   std::uint16_t modeAx, modeBx;
   std::uint16_t breakOffset, breakSegment;
-  std::uint8_t dac[768];
+  std::uint8_t dac[DacBytes];
   std::uint8_t text[TextBytes];
   std::uint8_t cursorStartRegister, cursorEndRegister;
 };
+
+static_assert(offsetof(State, length) == LengthAt && offsetof(State, biosData) == BiosDataAt &&
+              offsetof(State, cursorShape) == CursorAt && offsetof(State, modeAx) == ModeAt &&
+              offsetof(State, breakOffset) == BreakVectorAt && offsetof(State, dac) == DacAt &&
+              offsetof(State, text) == TextAt && offsetof(State, cursorStartRegister) == CrtcAt &&
+              sizeof(State) == Bytes);
 
 State Saved;
 
@@ -29,10 +37,11 @@ State Saved;
 extern "C" [[noreturn]] void ReadbackMain() {
   const helper::CommandTail tail = helper::ReadCommandTail();
   State& s = Saved;
-  s.magic[0] = 'R';
-  s.magic[1] = 'B';
-  s.magic[2] = '1';
-  for (std::uint16_t i = 0; i < 256; ++i) s.biosData[i] = pc::ReadMemory(helper::BiosData, i);
+  for (int i = 0; i < 4; ++i) s.magic[i] = Magic[i];
+  s.length = Bytes;
+  for (std::uint16_t i = 0; i < BiosDataBytes; ++i) {
+    s.biosData[i] = pc::ReadMemory(helper::BiosData, i);
+  }
 
   pc::Registers r;
   r.ax = pc::Word(0x03, 0);
@@ -51,7 +60,7 @@ extern "C" [[noreturn]] void ReadbackMain() {
   s.breakSegment = r.es;
 
   pc::WritePort(0x3C7, 0);
-  for (std::uint16_t i = 0; i < 768; ++i) s.dac[i] = helper::ReadPort(0x3C9);
+  for (std::uint16_t i = 0; i < DacBytes; ++i) s.dac[i] = helper::ReadPort(0x3C9);
   for (std::uint16_t i = 0; i < TextBytes; ++i) s.text[i] = pc::ReadMemory(0xB800, i);
   const std::uint16_t crtc = helper::ReadWord(helper::BiosData, 0x63);
   pc::WritePort(crtc, 0x0A);

@@ -1,17 +1,11 @@
-// SETUP.COM: puts the display and keyboard in the state a scenario starts from, then, if any key
-// or Ctrl-Break is to come later, stays resident on the timer tick (interrupt 1Ch) to deliver it
-// as the keyboard BIOS would. Arguments, in the order they are carried out:
-//   M<hex>        video mode (interrupt 10h function 00h)
-//   R<dec>        43 or 50 text rows (8x8 font; 43 rows with 350 scan lines)
-//   C<hex4>       cursor position, row in the high byte (interrupt 10h function 02h)
-//   A<hex>        attribute of the cell under the cursor
-//   K<hex4>       a key stored now (interrupt 16h function 05h)
-//   B             Ctrl-Break now
-//   T<dec>K<hex4> a key stored at that timer tick after start-up
-//   T<dec>B       Ctrl-Break at that timer tick
+// SETUP.COM <file>: puts the display and keyboard in the state a scenario starts from, carrying
+// out the start record in <file> (start_record.h) in order, then, if any key or Ctrl-Break is to
+// come at a tick, stays resident on the timer tick (interrupt 1Ch) to deliver it as the keyboard
+// BIOS would.
 #include <cstdint>
 
 #include "dos_helper.h"
+#include "start_record.h"
 
 extern "C" char __stack_top[];  // the end of the program in memory, from the linker script
 
@@ -28,29 +22,6 @@ Delivery Deliveries[MaxDeliveries];
 int DeliveryCount = 0;
 std::uint16_t Ticks = 0;
 
-struct Parser {
-  const char* at;
-
-  std::uint16_t Number(int base) {
-    std::uint16_t value = 0;
-    for (;;) {
-      const char c = *at;
-      int digit;
-      if (c >= '0' && c <= '9') {
-        digit = c - '0';
-      } else if (base == 16 && c >= 'A' && c <= 'F') {
-        digit = c - 'A' + 10;
-      } else if (base == 16 && c >= 'a' && c <= 'f') {
-        digit = c - 'a' + 10;
-      } else {
-        return value;
-      }
-      value = static_cast<std::uint16_t>(value * base + digit);
-      ++at;
-    }
-  }
-};
-
 void Video(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t dx = 0) {
   pc::Registers r;
   r.ax = ax;
@@ -64,7 +35,8 @@ void StoreKey(std::uint16_t key) {
   using namespace helper;
   const std::uint16_t tail = ReadWord(BiosData, KeyboardTail);
   std::uint16_t next = static_cast<std::uint16_t>(tail + 2);
-  if (next == ReadWord(BiosData, KeyboardBufferEnd)) next = ReadWord(BiosData, KeyboardBufferStart);
+  if (next == ReadWord(BiosData, KeyboardBufferEndPointer))
+    next = ReadWord(BiosData, KeyboardBufferStartPointer);
   if (next == ReadWord(BiosData, KeyboardHead)) return;
   WriteWord(BiosData, tail, key);
   WriteWord(BiosData, KeyboardTail, next);
@@ -73,7 +45,7 @@ void StoreKey(std::uint16_t key) {
 // As the keyboard interrupt handles Ctrl-Break: buffer flushed, interrupt 1Bh, key 0000h stored.
 void PressCtrlBreak() {
   using namespace helper;
-  const std::uint16_t start = ReadWord(BiosData, KeyboardBufferStart);
+  const std::uint16_t start = ReadWord(BiosData, KeyboardBufferStartPointer);
   WriteWord(BiosData, KeyboardHead, start);
   WriteWord(BiosData, KeyboardTail, start);
   pc::WriteMemory(BiosData, BreakFlag, 0x80);
@@ -94,7 +66,7 @@ void OnTimerTick() {
 }
 
 [[noreturn]] void Fail() {
-  constexpr char Message[] = "SETUP: bad argument\r\n$";
+  constexpr char Message[] = "SETUP: no start record, or a bad one\r\n$";
   pc::Registers r;
   r.ax = pc::Word(0x09, 0);
   r.ds = pc::dos::ProgramSegment();
@@ -146,46 +118,44 @@ void StayResident() {
 
 }  // namespace
 
+start_record::Entry Entries[start_record::MaxEntries];
+
 extern "C" [[noreturn]] void SetupMain() {
+  using namespace start_record;
   const helper::CommandTail tail = helper::ReadCommandTail();
-  Parser p{tail.text};
-  while (*p.at != 0) {
-    const char command = *p.at++;
-    switch (command) {
-      case ' ':
+  char name[128];
+  const char* at = tail.text;
+  if (helper::TakeWord(at, name) == 0) Fail();
+  const std::uint16_t handle = helper::OpenFile(name);
+  if (handle == 0) Fail();
+  const int read = helper::ReadInto(handle, Entries, sizeof Entries);
+  helper::CloseFile(handle);
+  if (read <= 0 || read % EntryBytes != 0) Fail();
+  for (const Entry* e = Entries; e != Entries + read / EntryBytes && e->command != End; ++e) {
+    if (e->tick != 0) {
+      if ((e->command != Key && e->command != CtrlBreak) || DeliveryCount == MaxDeliveries) Fail();
+      Deliveries[DeliveryCount++] = {e->tick, e->command == CtrlBreak, e->value};
+      continue;
+    }
+    switch (e->command) {
+      case Mode:
+        Video(pc::Word(0x00, static_cast<std::uint8_t>(e->value)));
         break;
-      case 'M':
-        Video(pc::Word(0x00, static_cast<std::uint8_t>(p.Number(16))));
+      case Rows:
+        SetRows(e->value);
         break;
-      case 'R':
-        SetRows(p.Number(10));
+      case Cursor:
+        Video(pc::Word(0x02, 0), 0, e->value);
         break;
-      case 'C':
-        Video(pc::Word(0x02, 0), 0, p.Number(16));
+      case Attribute:
+        SetAttributeUnderCursor(static_cast<std::uint8_t>(e->value));
         break;
-      case 'A':
-        SetAttributeUnderCursor(static_cast<std::uint8_t>(p.Number(16)));
+      case Key:
+        TypeKeyNow(e->value);
         break;
-      case 'K':
-        TypeKeyNow(p.Number(16));
-        break;
-      case 'B':
+      case CtrlBreak:
         PressCtrlBreak();
         break;
-      case 'T': {
-        if (DeliveryCount == MaxDeliveries) Fail();
-        Delivery& d = Deliveries[DeliveryCount++];
-        d.tick = p.Number(10);
-        const char what = *p.at++;
-        if (what == 'B') {
-          d.ctrlBreak = true;
-        } else if (what == 'K') {
-          d.key = p.Number(16);
-        } else {
-          Fail();
-        }
-        break;
-      }
       default:
         Fail();
     }

@@ -1,0 +1,37 @@
+#include "player/capture/capture.h"
+
+#include <cstdio>
+
+#include "player/capture/screen_capture.h"
+#include "player/intro_run.h"
+#include "player/pixels/atomic_file.h"
+#include "player/pixels/png_output.h"
+#include "player/pixels/psf_file.h"
+
+namespace player {
+
+int Capture(const Options& options) {
+  using namespace player::pixels;
+  try {
+    const Font font = LoadTextModeFont(options.fontPath);
+    RunSettings settings = SettingsFrom(options);
+    settings.escAfterSeconds = options.escAfterSeconds.value_or(DefaultCaptureEscSeconds);
+    if (CaptureFormatOf(options.capturePath) == CaptureFormat::Gif) {
+      IntroRun run(settings);
+      return CaptureGif(run, font, options.capturePath, GifFinalHoldSeconds).status;
+    }
+    settings.stopAtSeconds = options.atSeconds;
+    IntroRun run(settings);
+    // Find out about an unwritable path before the run, not after it.
+    { AtomicFile probe(options.capturePath); }
+    WritePng(ScreenAt(run, font), options.capturePath);
+    return 0;
+  } catch (const FontError& error) {
+    std::fprintf(stderr, "dosintro: %s\n", error.what());
+  } catch (const OutputError& error) {
+    std::fprintf(stderr, "dosintro: %s\n", error.what());
+  }
+  return 1;
+}
+
+}  // namespace player
