@@ -87,6 +87,9 @@ TEST_CASES = [
     ("player/pixels/a.cpp", '#include "scenario.h"\n',
      {"player/pixels": ("tests/program/scenario.h",)}, []),
     ("pc/dosbox/a.cpp", '#include "scenarios.h"\n', {}, []),
+    # The tests' own support serves every layer.
+    ("program/a.cpp", '#include "child_process.h"\n', {}, []),
+    ("player/capture/a.cpp", '#include "child_process.h"\n', {}, []),
     ("program/a.cpp", '#include "helper.h"\n', {},
      ["includes helper.h (tests/pc/one/helper.h or tests/player/two/helper.h), which cannot "
       "be checked"]),
@@ -111,6 +114,7 @@ TEST_CASES = [
 
 # The test files the cases name, two of them of one name.
 TEST_PRESENT = ["program/scenario.h", "pc/com_runs/scenarios.h", "fuzz/fuzz_check.h",
+                "support/child_process.h",
                 "player/terminal/screen_difference.h", "pc/one/helper.h", "player/two/helper.h"]
 
 

@@ -39,6 +39,9 @@ TEST_LAYERS = {
     "pc": ("pc/", "tests/pc/"),
     "player": ("player/", "pc/", *sorted(PROGRAM_FOR_PLAYERS), "tests/player/"),
 }
+# What every test may take, whatever its layer: the tests' own support (child processes with a time
+# limit), which includes nothing of the layers.
+TEST_SUPPORT = ("tests/support/",)
 # What a folder of tests (its own files, not those below it) needs beyond its layer's rule, and why.
 TEST_NEEDS = {
     # The fuzzers feed the players' parsers and writers and check them with the players' models.
@@ -176,7 +179,8 @@ def test_fault(folder, layer_rule, needs, kind, name):
     may include) and its declared needs, or None. A test may include the files of its own folder."""
     if kind in ("src", "test"):
         own = "tests/%s/" % folder
-        if allows(layer_rule, name) or allows(needs, name) or posixpath.dirname(name) + "/" == own:
+        if (allows(layer_rule, name) or allows(TEST_SUPPORT, name) or allows(needs, name) or
+                posixpath.dirname(name) + "/" == own):
             return None
         return "includes %s: tests/%s keeps to %s and declares no such need in TEST_NEEDS" % (
             name, folder, ", ".join(layer_rule) if layer_rule else "no layer")

@@ -43,6 +43,11 @@ double Pacer::HostSeconds() const {
   return ToSeconds(Now()) - ToSeconds(origin_);
 }
 
+double Pacer::SecondsUntil(double emulatedSeconds) {
+  if (!started_) Restart();
+  return emulatedSeconds - HostSeconds();
+}
+
 void Pacer::SleepUntil(double emulatedSeconds) {
   if (!started_) Restart();
   const double lag = HostSeconds() - emulatedSeconds;

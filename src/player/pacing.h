@@ -8,8 +8,8 @@ namespace player {
 
 class Pacer {
  public:
-  // Host time falling this far behind (a stopped process, a blocked terminal) is forgiven rather
-  // than caught up at full speed.
+  // Host time falling this far behind (a stopped process, a busy host) is forgiven rather than
+  // caught up at full speed.
   static constexpr double MaxLagSeconds = 0.25;
 
   // Emulated time `emulatedSeconds` is shown now.
@@ -17,6 +17,9 @@ class Pacer {
 
   // Sleeps until host time reaches `emulatedSeconds`; returns at once when it already has.
   void SleepUntil(double emulatedSeconds);
+
+  // Host seconds from now until emulated time `emulatedSeconds` is due; 0 or less when it is.
+  double SecondsUntil(double emulatedSeconds);
 
   // Host seconds since emulated time 0, as the last restart set it.
   double HostSeconds() const;

@@ -173,6 +173,14 @@ TerminalEnvironment TerminalEnvironment::FromProcess() {
   return environment;
 }
 
+bool TakesPaletteChanges(const TerminalEnvironment& environment, std::string_view versionReply) {
+  if (InsideTmux(environment, versionReply)) return TmuxTakesPalette(versionReply);
+  if (InsideScreen(environment, versionReply) || OnLinuxConsole(environment)) return false;
+  Terminal terminal = FromReply(versionReply);
+  if (terminal == Terminal::Unknown) terminal = FromEnvironment(environment);
+  return terminal == Terminal::XTerm || CheapestExactMode(terminal) == DrawingMode::Palette;
+}
+
 bool EnvironmentDecides(const TerminalEnvironment& environment) {
   // Inside tmux its version decides, which only it can tell; the outer terminal's variables live
   // on in its sessions, as in screen's.

@@ -31,6 +31,10 @@ struct TerminalEnvironment {
 // Whether the environment alone settles the mode, so no question need be asked of the terminal.
 bool EnvironmentDecides(const TerminalEnvironment& environment);
 
+// Whether the terminal is known to take palette changes: where a link cannot carry 24-bit frames
+// at the glow's rate, palette mode is the cheaper exact mode.
+bool TakesPaletteChanges(const TerminalEnvironment& environment, std::string_view versionReply);
+
 // The mode asked for by name, as --colors names it; nothing for an unknown name or "auto".
 std::optional<DrawingMode> DrawingModeNamed(std::string_view name);
 

@@ -9,18 +9,16 @@ namespace player::terminal {
 
 namespace {
 
-constexpr const char* BeginUpdate = "\x1b[?2026h";
-constexpr const char* EndUpdate = "\x1b[?2026l";
-
-// Glyphs that show no foreground pixel, and the one that shows no background pixel.
-bool ShowsOnlyBackground(std::uint8_t character) {
-  return character == 0x00 || character == 0x20 || character == 0xFF;
-}
+// The glyph that shows no background pixel.
 bool ShowsOnlyForeground(std::uint8_t character) {
   return character == 0xDB;
 }
 
 }  // namespace
+
+bool ShowsOnlyBackground(std::uint8_t character) {
+  return character == 0x00 || character == 0x20 || character == 0xFF;
+}
 
 FrameWriter::FrameWriter(DrawingMode mode, int terminalColumns, int terminalRows)
     : mode_(mode), terminalColumns_(terminalColumns), terminalRows_(terminalRows) {}
@@ -38,11 +36,6 @@ void FrameWriter::Invalidate() {
   row_ = column_ = -1;
   foreground_.reset();
   background_.reset();
-}
-
-void FrameWriter::SwitchMode(DrawingMode mode) {
-  mode_ = mode;
-  Invalidate();
 }
 
 FrameWriter::DrawnCell FrameWriter::Resolve(const Codes& codes, const ShownCell& cell) const {

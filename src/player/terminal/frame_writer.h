@@ -8,12 +8,20 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "player/display_snapshot.h"
 #include "player/terminal/colour_codes.h"
 
 namespace player::terminal {
+
+// Every frame is one synchronized update: the terminal shows it whole.
+inline constexpr std::string_view BeginUpdate = "\x1b[?2026h";
+inline constexpr std::string_view EndUpdate = "\x1b[?2026l";
+
+// Glyphs that show no foreground pixel.
+bool ShowsOnlyBackground(std::uint8_t character);
 
 struct DrawStatistics {
   std::uint64_t frames = 0;  // frames that sent anything
@@ -38,9 +46,6 @@ class FrameWriter {
   // The terminal's picture is no longer known (resized, or used by someone else): the next Draw
   // clears it and sends every cell and colour.
   void Invalidate();
-
-  // Draws in `mode` from the next Draw on, which sends every cell again.
-  void SwitchMode(DrawingMode mode);
 
   // The last frame: in palette mode every index redefined is given back first, then the screen is
   // redrawn over it in the last frame's mode, so the user's palette comes back and the picture

@@ -17,11 +17,6 @@ void ScreenUpdater::Invalidate(int terminalColumns, int terminalRows) {
   drawnOnce_ = false;
 }
 
-void ScreenUpdater::SwitchMode(DrawingMode mode) {
-  writer_.SwitchMode(mode);
-  drawnOnce_ = false;
-}
-
 void ScreenUpdater::Finish(DisplaySnapshot screen, std::string& out) {
   lastDrawn_ = std::move(screen);
   writer_.Finish(lastDrawn_, out);

@@ -21,9 +21,6 @@ class ScreenUpdater {
   // The terminal's picture is lost (resized, given back for a while): redraw it all next time.
   void Invalidate(int terminalColumns, int terminalRows);
 
-  // Every cell again, in `mode` (see FrameWriter::SwitchMode).
-  void SwitchMode(DrawingMode mode);
-
   // The last frame of a run (see FrameWriter::Finish).
   void Finish(DisplaySnapshot screen, std::string& out);
 

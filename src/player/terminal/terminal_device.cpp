@@ -5,15 +5,19 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <system_error>
 
+#include "player/pacing.h"
+
 namespace player::terminal {
 
 std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& error) {
-  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // Its own open file, so that not waiting on it changes nothing for the shell's descriptors.
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = std::string("no terminal to play in (/dev/tty: ") + std::strerror(errno) +
             "); try --capture FILE.gif";
@@ -60,25 +64,48 @@ void TerminalDevice::EnterRawMode() {
 void TerminalDevice::RestoreModes() {
   if (!raw_) return;
   raw_ = false;
-  while (tcsetattr(fd_, TCSADRAIN, &saved_) != 0 && errno == EINTR) {
+  // Not TCSADRAIN: a terminal that no longer reads would keep the process waiting for ever.
+  while (tcsetattr(fd_, TCSANOW, &saved_) != 0 && errno == EINTR) {
   }
 }
 
-void TerminalDevice::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd_, bytes.data(), bytes.size());
+std::size_t TerminalDevice::WriteSome(std::string_view bytes) {
+  std::size_t total = 0;
+  while (total < bytes.size()) {
+    const ssize_t written = write(fd_, bytes.data() + total, bytes.size() - total);
     if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
+      total += static_cast<std::size_t>(written);
       continue;
     }
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{fd_, POLLOUT, 0};
-      poll(&ready, 1, 100);
-      continue;
-    }
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     throw TerminalGone{written < 0 ? errno : EIO};
   }
+  return total;
+}
+
+bool TerminalDevice::Write(std::string_view bytes, double deadline) {
+  for (;;) {
+    bytes.remove_prefix(WriteSome(bytes));
+    if (bytes.empty()) return true;
+    const double left = deadline - MonotonicSeconds();
+    if (left <= 0) return false;
+    WaitForRoom(std::min(left, 0.1));
+  }
+}
+
+bool TerminalDevice::WaitForRoom(double seconds) {
+  return Wait(POLLOUT, seconds);
+}
+
+int TerminalDevice::OutputQueued() const {
+  int queued = 0;
+  if (ioctl(fd_, TIOCOUTQ, &queued) != 0) return 0;
+  return queued;
+}
+
+void TerminalDevice::DiscardOutput() {
+  tcflush(fd_, TCOFLUSH);
 }
 
 std::string TerminalDevice::ReadAvailable() {
@@ -97,9 +124,13 @@ std::string TerminalDevice::ReadAvailable() {
 }
 
 bool TerminalDevice::WaitForInput(double seconds) {
-  pollfd ready{fd_, POLLIN, 0};
+  return Wait(POLLIN, seconds);
+}
+
+bool TerminalDevice::Wait(short event, double seconds) {
+  pollfd ready{fd_, event, 0};
   const int result = poll(&ready, 1, static_cast<int>(std::ceil(seconds * 1000)));
-  return result > 0 && (ready.revents & POLLIN) != 0;
+  return result > 0 && (ready.revents & event) != 0;
 }
 
 }  // namespace player::terminal

@@ -2,11 +2,14 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "player/display_snapshot.h"
@@ -15,7 +18,10 @@
 #include "player/pacing.h"
 #include "player/terminal/console_codes.h"
 #include "player/terminal/drawing_mode_choice.h"
+#include "player/terminal/frame_link.h"
 #include "player/terminal/key_decoder.h"
+#include "player/terminal/link_demand.h"
+#include "player/terminal/locale_charset.h"
 #include "player/terminal/screen_updater.h"
 #include "player/terminal/signal_watch.h"
 #include "player/terminal/terminal_device.h"
@@ -29,9 +35,37 @@ namespace {
 using namespace player::terminal;
 using pc::emulated::Machine;
 
+// The screen is 80x25, and its bottom row is blank in every phase of the intro.
 constexpr int NeededColumns = 80;
-constexpr int NeededRows = 25;
+constexpr int NeededRows = 24;
 constexpr double VersionTimeoutSeconds = 0.2;
+// How soon after a signal that ends the run the player is gone, whether the terminal reads or not.
+constexpr double SignalEndSeconds = 0.4;
+// How long the end waits for the terminal's last reply: a terminal that stopped reading is not
+// waited for long.
+constexpr double LastReplySeconds = 2.0;
+// At the end, frames still this far from the screen are dropped for the last one.
+constexpr double LastFrameCatchUpSeconds = 0.5;
+// CAN ends any sequence cut off mid-way; a synchronized update cut off ends too.
+constexpr std::string_view CutOff = "\x18\x1b[?2026l";
+
+// Whether any cell beyond `columns` x `rows` shows something: a glyph in a colour of its own, or a
+// background that is not black.
+bool ShowsSomethingBeyond(const DisplaySnapshot& screen, int columns, int rows) {
+  const pc::emulated::DacColour black{};
+  for (int r = 0; r < screen.rows; ++r) {
+    for (int c = r < rows ? columns : 0; c < screen.columns; ++c) {
+      const ShownCell& cell = screen.At(r, c);
+      const auto& background = screen.colours[cell.background];
+      if (!(background == black)) return true;
+      if (!ShowsOnlyBackground(cell.character) &&
+          !(screen.colours[cell.foreground] == background)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 // A SIGHUP arrived: the terminal is gone, and so is the player.
 struct HungUp {};
@@ -39,8 +73,8 @@ struct HungUp {};
 // Puts the terminal back as the player found it, short of what only a normal end can do: for a
 // crash or a stop, where the emulated cursor is no longer known.
 std::string EmergencyFarewell(DrawingMode mode, const TerminalPalette& own = {}) {
-  // CAN ends any sequence cut off mid-way.
-  std::string farewell = "\x18\x1b[?2026l\x1b[0m";
+  std::string farewell(CutOff);
+  farewell += "\x1b[0m";
   if (mode == DrawingMode::Palette) farewell += PaletteRestoreAll(own);
   if (mode == DrawingMode::Console) farewell += ConsolePaletteReset;
   farewell += "\x1b[?25h\x1b[";
@@ -52,7 +86,7 @@ std::string EmergencyFarewell(DrawingMode mode, const TerminalPalette& own = {})
 class TerminalPlayer : public FrontEnd {
  public:
   TerminalPlayer(TerminalDevice& device, const Options& options)
-      : device_(device), options_(options), run_(SettingsFrom(options)) {}
+      : device_(device), options_(options), run_(SettingsFrom(options)), link_(device) {}
 
   // Any failure but the terminal's loss goes on to the caller, with the terminal given back.
   int Play() {
@@ -62,17 +96,23 @@ class TerminalPlayer : public FrontEnd {
       signals_ = std::make_unique<SignalWatch>(device_.fd(), device_.savedModes(),
                                                EmergencyFarewell(DrawingMode::TrueColour));
       device_.EnterRawMode();
-      const DrawingMode chosen = ChooseMode();
-      const DrawingMode mode = awaitingPalette_ ? DrawingMode::TrueColour : chosen;
+      DrawingMode mode = ChooseMode();
+      // The attributes request behind the palette's questions, when they were not waited for.
+      if (!asked_) link_.Probe(MonotonicSeconds());
+      if (mode == DrawingMode::Palette && awaitingPalette_) {
+        afterPalette_ = mode;
+        mode = DrawingMode::TrueColour;
+      }
       signals_->SetFarewell(EmergencyFarewell(mode, ownPalette_));
-      const auto size = device_.size();
-      screen_ = std::make_unique<ScreenUpdater>(mode, size.columns, size.rows);
+      size_ = device_.size();
+      screen_ = std::make_unique<ScreenUpdater>(mode, size_.columns, size_.rows);
       SetUpPaletteGivingBack();
       pacer_.Restart();
       const std::uint8_t status = RunWith(run_, *this).value();
       // The modes first: a signal in between still finds the terminal given back.
       device_.RestoreModes();
       signals_.reset();
+      if (hungUpAtEnd_) SignalWatch::DieBy(SIGHUP);
       return status;
     } catch (const HungUp&) {
       LoseTerminal();
@@ -84,47 +124,54 @@ class TerminalPlayer : public FrontEnd {
     }
   }
 
+  // Whether the terminal was made too small during the run to show all of the screen.
+  bool cropped() const { return cropped_; }
+
  private:
   // Where the terminal's answer decides, it is waited for, and the palette asked for with it.
-  // Elsewhere palette mode waits for the palette's answers during the run, drawing in 24-bit colour
-  // meanwhile: one terminal answers with the colours it has when it gets round to it, after
-  // changes sent behind the question.
+  // Elsewhere, where palette mode may be drawn, the palette's answers are read as they come during
+  // the run, and palette mode waits for them, drawing in 24-bit colour meanwhile: one terminal
+  // answers with the colours it has when it gets round to it, after changes sent behind the
+  // question.
   DrawingMode ChooseMode() {
-    auto environment = TerminalEnvironment::FromProcess();
-    environment.virtualConsole = IsVirtualConsole(device_.fd());
+    environment_ = TerminalEnvironment::FromProcess();
+    const TerminalEnvironment& environment = environment_;
+    environment_.virtualConsole = IsVirtualConsole(device_.fd());
     if (options_.colours == ColourMode::Auto && !EnvironmentDecides(environment)) {
+      asked_ = true;
+      link_.RequestSent(MonotonicSeconds());
       const TerminalReplies replies =
           AskTerminal(device_, {.version = true, .palette = true}, VersionTimeoutSeconds);
+      version_ = replies.version;
+      const double now = MonotonicSeconds();
+      link_.Answered(replies.attributesReplies, now);
+      decoder_.Feed(replies_.Take(replies.typed, now), now, typedAhead_);
       ownPalette_ = replies.palette;
       keepsDirectColour_ = replies.keepsDirectColour;
-      decoder_.Feed(replies.typed, MonotonicSeconds(), typedAhead_);
+      // Over a slow link the answers may come after the wait.
+      awaitingPalette_ = !replies.attributesSeen;
+      paletteDeadline_ = now + VersionTimeoutSeconds;
       return ChooseDrawingMode(options_.colours, environment, replies);
     }
     const DrawingMode mode = ChooseDrawingMode(options_.colours, environment, {});
-    if (mode == DrawingMode::Palette) {
-      device_.Write(QuestionsText({.palette = true}));
+    if (mode == DrawingMode::Palette ||
+        (options_.colours == ColourMode::Auto && TakesPaletteChanges(environment, ""))) {
+      device_.Write(PaletteQuestions());
       awaitingPalette_ = true;
       paletteDeadline_ = MonotonicSeconds() + VersionTimeoutSeconds;
     }
     return mode;
   }
 
-  // The palette's answers out of what the terminal sent; palette mode from the attributes reply
-  // behind them on, or once the wait is over.
-  std::string TakePaletteReplies(std::string input) {
-    if (!awaitingPalette_) return input;
-    TerminalReplies replies = ParseTerminalReplies(input);
+  // The palette's answers are in (the attributes reply behind them came), or will not come.
+  void PaletteKnown() {
+    awaitingPalette_ = false;
     for (std::size_t k = 0; k < ownPalette_.size(); ++k) {
-      if (!replies.palette[k].empty()) ownPalette_[k] = replies.palette[k];
+      if (!replies_.palette()[k].empty()) ownPalette_[k] = replies_.palette()[k];
     }
-    if (replies.keepsDirectColour) keepsDirectColour_ = replies.keepsDirectColour;
-    if (replies.attributesSeen || MonotonicSeconds() >= paletteDeadline_) {
-      awaitingPalette_ = false;
-      SetUpPaletteGivingBack();
-      screen_->SwitchMode(DrawingMode::Palette);
-      signals_->SetFarewell(EmergencyFarewell(DrawingMode::Palette, ownPalette_));
-    }
-    return std::move(replies.typed);
+    if (replies_.keepsDirectColour()) keepsDirectColour_ = replies_.keepsDirectColour();
+    SetUpPaletteGivingBack();
+    if (afterPalette_) SwitchTo(*std::exchange(afterPalette_, std::nullopt));
   }
 
   void SetUpPaletteGivingBack() {
@@ -134,36 +181,147 @@ class TerminalPlayer : public FrontEnd {
                                                         : DrawingMode::TrueColour);
   }
 
-  void WaitUntil(double seconds) override { pacer_.SleepUntil(seconds); }
+  // Until the refresh is due, the terminal's replies let the link send on at once.
+  void WaitUntil(double emulatedSeconds) override {
+    for (;;) {
+      const double left = pacer_.SecondsUntil(emulatedSeconds);
+      if (left <= 0.001) break;
+      if (!device_.WaitForInput(left)) continue;  // the time came, or a signal: looked at next
+      const double now = MonotonicSeconds();
+      TakeReplies(device_.ReadAvailable(), now);
+      link_.Push(now);
+    }
+    pacer_.SleepUntil(emulatedSeconds);
+  }
 
   void TakeInput(Machine& machine) override {
     const SignalEvents events = signals_->Take();
     if (events.hungUp) throw HungUp{};
     if (events.stopRequested) Suspend(machine);
     if (events.continued) Resume(machine);
-    if (events.breaks > 0) machine.PressCtrlBreak();
+    if (events.breaks > 0) {
+      machine.PressCtrlBreak();
+      EndSoon();
+    }
     if (events.resized) {
-      const auto size = device_.size();
-      screen_->Invalidate(size.columns, size.rows);
+      size_ = device_.size();
+      screen_->Invalidate(size_.columns, size_.rows);
     }
 
-    const std::string input = TakePaletteReplies(device_.ReadAvailable());
+    const std::string input = device_.ReadAvailable();
     const double now = MonotonicSeconds();
-    decoder_.Feed(input, now, typedAhead_);
+    TakeReplies(input, now);
+    decoder_.Feed(typed_, now, typedAhead_);
+    typed_.clear();
     decoder_.Expire(now, typedAhead_);
     // A burst fills the 15-key buffer; the BIOS drops the rest.
     for (const std::uint16_t key : typedAhead_) machine.TypeKey(key);
     typedAhead_.clear();
+    link_.Push(now);
   }
 
-  void Show(const DisplaySnapshot& screen, Machine&) override {
+  // Replies out of what the terminal sent, the rest kept for the key decoder.
+  void TakeReplies(std::string_view input, double now) {
+    typed_ += replies_.Take(input, now);
+    const int answered = replies_.TakeAttributesReplies();
+    link_.Answered(answered, now);
+    // The first attributes reply is the one behind the palette's questions.
+    if (awaitingPalette_ && (answered > 0 || now >= paletteDeadline_)) PaletteKnown();
+    if (const auto version = replies_.TakeVersion(); version && asked_) IdentifiedLate(*version);
+  }
+
+  // The version reply missed the start-up wait: from the next frame on, the terminal is drawn as
+  // it would have been had the reply come in time.
+  void IdentifiedLate(const std::string& version) {
+    version_ = version;
+    TerminalReplies replies;
+    replies.version = version;
+    replies.keepsDirectColour = replies_.keepsDirectColour();
+    SwitchTo(ChooseDrawingMode(options_.colours, environment_, replies));
+  }
+
+  // Auto, by what the link carries: where it was measured not to carry 24-bit frames as fast as
+  // the screen changes, and the terminal takes palette changes, palette mode.
+  void WeighTheLink(const DisplaySnapshot& screen, Machine& machine) {
+    demand_.Refreshed(machine.seconds(), !(screen == lastScreen_));
+    lastScreen_ = screen;
+    const double carried = link_.bytesPerSecond();
+    if (options_.colours != ColourMode::Auto ||
+        screen_->writer().mode() != DrawingMode::TrueColour || carried == 0 ||
+        demand_.BytesPerSecond() <= carried || !TakesPaletteChanges(environment_, version_)) {
+      return;
+    }
+    SwitchTo(DrawingMode::Palette);
+  }
+
+  // To palette mode only once the terminal's own palette is known.
+  void SwitchTo(DrawingMode mode) {
+    if (mode == DrawingMode::Palette && awaitingPalette_) {
+      afterPalette_ = mode;
+      return;
+    }
+    if (mode == screen_->writer().mode()) return;
+    carried_ += screen_->writer().PaletteRestore();
+    screen_ = std::make_unique<ScreenUpdater>(mode, size_.columns, size_.rows);
+    SetUpPaletteGivingBack();
+    signals_->SetFarewell(EmergencyFarewell(mode, ownPalette_));
+  }
+
+  // The first frame goes at once, whatever the terminal has answered so far.
+  void SwitchedOn(const DisplaySnapshot& screen, Machine&) override {
     frame_.clear();
-    if (screen_->Refresh(screen, frame_)) device_.Write(frame_);
+    if (screen_->Refresh(screen, frame_)) link_.Send(frame_, MonotonicSeconds(), false);
+  }
+
+  // While the terminal is still busy with the last frame, this one is not drawn: the next frame
+  // drawn shows the screen as it is by then.
+  void Show(const DisplaySnapshot& screen, Machine& machine) override {
+    const double now = MonotonicSeconds();
+    cropped_ = cropped_ || ShowsSomethingBeyond(screen, size_.columns, size_.rows);
+    WeighTheLink(screen, machine);
+    if (!link_.Ready(now)) return;
+    frame_ = std::exchange(carried_, {});
+    if (screen_->Refresh(screen, frame_) || !frame_.empty()) {
+      link_.Send(frame_, now);
+      demand_.Drawn(frame_.size());
+    }
+  }
+
+  // A signal that ends the run came: the player is gone soon after, whatever the terminal takes.
+  void EndSoon() { endBy_ = std::min(endBy_, MonotonicSeconds() + SignalEndSeconds); }
+
+  // Writes what waits for the terminal and reads its replies until the last has come, or
+  // `deadline` or a signal's end has. What is typed meanwhile is lost with them.
+  void Drain(double deadline) {
+    while (!link_.Idle() || link_.AwaitingLastReply()) {
+      const SignalEvents events = signals_->Take();
+      if (events.breaks > 0 || events.hungUp) EndSoon();
+      hungUpAtEnd_ = hungUpAtEnd_ || events.hungUp;
+      const double left = std::min(deadline, endBy_) - MonotonicSeconds();
+      if (left <= 0) return;
+      // Woken by replies; writes, which the link's speed may hold back, go on at this pace.
+      device_.WaitForInput(std::min(left, 0.02));
+      link_.Push(MonotonicSeconds());
+      link_.Read(device_.ReadAvailable());
+    }
+  }
+
+  // Sends `bytes` as the run's last, after dropping what is still far from the screen.
+  void SendLast(std::string& bytes, bool dropWhatIsBehind,
+                double deadline = TerminalDevice::Forever) {
+    if (dropWhatIsBehind) {
+      link_.Abandon();
+      bytes.insert(0, CutOff);
+    }
+    link_.SendLast(bytes, MonotonicSeconds());
+    Drain(deadline);
   }
 
   // SIGTSTP: the terminal goes back to the shell until SIGCONT.
   void Suspend(Machine& machine) {
-    device_.Write(EmergencyFarewell(screen_->writer().mode(), ownPalette_));
+    std::string farewell = EmergencyFarewell(screen_->writer().mode(), ownPalette_);
+    SendLast(farewell, link_.Behind(MonotonicSeconds(), LastFrameCatchUpSeconds),
+             MonotonicSeconds() + SignalEndSeconds);
     device_.RestoreModes();
     raise(SIGSTOP);
     Resume(machine);
@@ -171,13 +329,19 @@ class TerminalPlayer : public FrontEnd {
 
   void Resume(Machine& machine) {
     device_.EnterRawMode();
-    const auto size = device_.size();
-    screen_->Invalidate(size.columns, size.rows);
+    size_ = device_.size();
+    screen_->Invalidate(size_.columns, size_.rows);
     pacer_.Restart(machine.seconds());
   }
 
   void Ended(const DisplaySnapshot& screen, Machine& machine) override {
     frame_.clear();
+    const bool behind = link_.Behind(MonotonicSeconds(), LastFrameCatchUpSeconds);
+    if (behind) {
+      // What the terminal shows is no longer known: the last frame draws all of it.
+      const auto size = device_.size();
+      screen_->Invalidate(size.columns, size.rows);
+    }
     screen_->Finish(screen, frame_);
     // Colours back to the terminal's own for whatever comes next, at the emulated cursor.
     frame_ += "\x1b[0m\x1b[";
@@ -185,14 +349,20 @@ class TerminalPlayer : public FrontEnd {
     frame_.push_back(';');
     AppendNumber(frame_, static_cast<unsigned>(machine.cursorColumn() + 1));
     frame_ += "H\x1b[?25h";
-    device_.Write(frame_);
+    SendLast(frame_, behind, MonotonicSeconds() + LastReplySeconds);
   }
 
   // Gives the terminal back as it was found, as far as it is still there to take it.
   void GiveTerminalBack() {
     try {
-      device_.Write(EmergencyFarewell(screen_ ? screen_->writer().mode() : DrawingMode::TrueColour,
-                                      ownPalette_));
+      std::string farewell = EmergencyFarewell(
+          screen_ ? screen_->writer().mode() : DrawingMode::TrueColour, ownPalette_);
+      endBy_ = std::min(endBy_, MonotonicSeconds() + SignalEndSeconds);
+      if (signals_) {
+        SendLast(farewell, link_.Behind(MonotonicSeconds(), LastFrameCatchUpSeconds), endBy_);
+      } else {
+        device_.Write(farewell, endBy_);
+      }
     } catch (const TerminalGone&) {
     }
     device_.RestoreModes();
@@ -210,14 +380,28 @@ class TerminalPlayer : public FrontEnd {
   IntroRun run_;
   std::unique_ptr<ScreenUpdater> screen_;
   std::unique_ptr<SignalWatch> signals_;
+  FrameLink link_;
+  ReplyReader replies_;
   KeyDecoder decoder_;
   std::vector<std::uint16_t> typedAhead_;
-  TerminalPalette ownPalette_;  // the colours the terminal said its entries had
-  std::optional<bool> keepsDirectColour_;
-  bool awaitingPalette_ = false;
-  double paletteDeadline_ = 0;
+  std::string typed_;    // read while waiting for a refresh, for the key decoder
+  std::string carried_;  // for the next frame: the palette given back after a change of mode
+  TerminalEnvironment environment_;
+  std::string version_;  // the terminal's version reply
+  LinkDemand demand_;
+  DisplaySnapshot lastScreen_;
   Pacer pacer_;
   std::string frame_;
+  double endBy_ = TerminalDevice::Forever;
+  bool hungUpAtEnd_ = false;
+  bool asked_ = false;  // what the terminal is
+  TerminalPalette ownPalette_;  // the colours the terminal said its entries had
+  std::optional<bool> keepsDirectColour_;
+  bool awaitingPalette_ = false;  // its answers
+  double paletteDeadline_ = 0;
+  std::optional<DrawingMode> afterPalette_;  // the mode to draw in once they are in
+  TerminalDevice::Size size_;
+  bool cropped_ = false;
 };
 
 }  // namespace
@@ -240,8 +424,22 @@ int PlayInTerminal(const Options& options) {
     std::fputs("dosintro: this terminal (TERM=dumb or unset) cannot draw the intro\n", stderr);
     return 1;
   }
+  if (const auto charset = UndrawableCharset()) {
+    std::fprintf(stderr,
+                 "dosintro: the locale's character set is %s; the intro is drawn in UTF-8 (try "
+                 "LC_ALL=C.UTF-8)\n",
+                 charset->c_str());
+    return 1;
+  }
   TerminalPlayer player(*device, options);
-  return player.Play();
+  const int status = player.Play();
+  if (player.cropped()) {
+    std::fputs(
+        "dosintro: the terminal was made smaller than the screen during the run; part of it "
+        "was not shown\n",
+        stderr);
+  }
+  return status;
 }
 
 }  // namespace player

@@ -1,5 +1,7 @@
 #include "player/terminal/version_query.h"
 
+#include <utility>
+
 #include "player/pacing.h"
 
 namespace player::terminal {
@@ -9,7 +11,6 @@ namespace {
 constexpr std::string_view VersionQuestion = "\x1b[>0q";
 // A 24-bit colour set, the terminal asked how it holds the colours, the colours cleared again.
 constexpr std::string_view DirectColourQuestion = "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m";
-constexpr std::string_view AttributesQuestion = "\x1b[c";
 
 constexpr std::string_view VersionStart = "\x1bP>|";
 constexpr std::string_view SettingStart = "\x1bP1$r";
@@ -63,6 +64,7 @@ TerminalReplies ParseTerminalReplies(std::string_view input) {
       const auto length = StringLength(input, VersionStart, body);
       if (length == std::string_view::npos) break;
       replies.version = body;
+      replies.versionSeen = true;
       input.remove_prefix(length);
       continue;
     }
@@ -84,29 +86,37 @@ TerminalReplies ParseTerminalReplies(std::string_view input) {
       const auto end = input.find('c');
       if (end == std::string_view::npos) break;
       replies.attributesSeen = true;
+      ++replies.attributesReplies;
       input.remove_prefix(end + 1);
       continue;
     }
     replies.typed.push_back(input[0]);
     input.remove_prefix(1);
   }
+  replies.unfinished = input.size();
   replies.typed.append(input);
   return replies;
 }
 
+std::string PaletteQuestions() {
+  std::string text;
+  // Asked with BEL, which every terminal answers with; one answers ST with a lone ESC.
+  for (unsigned k = 0; k < 16; ++k) {
+    text += PaletteStart;
+    AppendNumber(text, k);
+    text += ";?\a";
+  }
+  return text + std::string(DirectColourQuestion);
+}
+
 std::string QuestionsText(const Questions& questions) {
   std::string text;
-  if (questions.palette) {
-    // Asked with BEL, which every terminal answers with; one answers ST with a lone ESC.
-    for (unsigned k = 0; k < 16; ++k) {
-      text += PaletteStart;
-      AppendNumber(text, k);
-      text += ";?\a";
-    }
+  if (questions.palette) text += PaletteQuestions();
+  if (questions.version) {
+    text += VersionQuestion;
+    if (!questions.palette) text += DirectColourQuestion;
   }
-  if (questions.version) text += VersionQuestion;
-  if (questions.version || questions.palette) text += DirectColourQuestion;
-  text += AttributesQuestion;
+  text += AttributesRequest;
   return text;
 }
 
@@ -124,6 +134,36 @@ TerminalReplies AskTerminal(TerminalDevice& device, const Questions& questions,
     if (ParseTerminalReplies(input).attributesSeen) break;
   }
   return ParseTerminalReplies(input);
+}
+
+}  // namespace player::terminal
+
+namespace player::terminal {
+
+std::string ReplyReader::Take(std::string_view input, double now) {
+  if (held_.empty()) heldSince_ = now;
+  held_.append(input);
+  TerminalReplies replies = ParseTerminalReplies(held_);
+  attributes_ += replies.attributesReplies;
+  if (replies.versionSeen) version_ = replies.version;
+  for (std::size_t k = 0; k < palette_.size(); ++k) {
+    if (!replies.palette[k].empty()) palette_[k] = replies.palette[k];
+  }
+  if (replies.keepsDirectColour) keepsDirectColour_ = replies.keepsDirectColour;
+  held_.clear();
+  if (replies.unfinished > 0 && now - heldSince_ < UnfinishedSeconds) {
+    held_ = replies.typed.substr(replies.typed.size() - replies.unfinished);
+    replies.typed.resize(replies.typed.size() - replies.unfinished);
+  }
+  return replies.typed;
+}
+
+int ReplyReader::TakeAttributesReplies() {
+  return std::exchange(attributes_, 0);
+}
+
+std::optional<std::string> ReplyReader::TakeVersion() {
+  return std::exchange(version_, std::nullopt);
 }
 
 }  // namespace player::terminal

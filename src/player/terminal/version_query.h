@@ -14,16 +14,20 @@ namespace player::terminal {
 
 struct TerminalReplies {
   std::string version{};  // "XTerm(390)"; empty when the terminal gave no version
+  bool versionSeen = false;
   // Whether it reported a 24-bit colour set just before as that colour (DECRQSS of SGR), not as
   // an index of its own; empty when it did not say.
   std::optional<bool> keepsDirectColour{};
   TerminalPalette palette{};  // the entries it named
   bool attributesSeen = false;
+  int attributesReplies = 0;
   std::string typed{};  // bytes that were no part of the replies: keys typed meanwhile
+  // How many of the last bytes of `typed` are the start of a reply whose rest has not come yet.
+  std::size_t unfinished = 0;
 };
 
-// Picks the replies out of what the terminal sent. A reply split between two reads is not one:
-// it is left for the key decoder, which drops it.
+// Picks the replies out of what the terminal sent. A reply whose rest has not come is left at the
+// end of `typed`.
 TerminalReplies ParseTerminalReplies(std::string_view input);
 
 struct Questions {
@@ -34,8 +38,42 @@ struct Questions {
 // The questions, with the attributes request last.
 std::string QuestionsText(const Questions& questions);
 
+// The palette questions alone, for an attributes request sent behind them on its own.
+std::string PaletteQuestions();
+
 // Asks and waits for the attributes reply, at most `timeoutSeconds`.
 TerminalReplies AskTerminal(TerminalDevice& device, const Questions& questions,
                             double timeoutSeconds);
+
+// The device attributes request that every terminal answers: sent behind a frame, its reply says
+// the frame has reached the screen.
+inline constexpr std::string_view AttributesRequest = "\x1b[c";
+
+// The replies that come while the intro plays: answers to the requests sent behind frames, the
+// palette's and a version reply that missed the start-up wait.
+class ReplyReader {
+ public:
+  // How long the start of a reply waits for its rest before it counts as typed.
+  static constexpr double UnfinishedSeconds = 1.0;
+
+  // Takes the replies out of `input`, read at host time `now`, and returns the rest: the keys.
+  std::string Take(std::string_view input, double now);
+
+  // Attributes replies taken since the last call.
+  int TakeAttributesReplies();
+  // The version reply, once, when one came.
+  std::optional<std::string> TakeVersion();
+  // The palette entries named so far, and how the terminal said it keeps 24-bit colours.
+  const TerminalPalette& palette() const { return palette_; }
+  std::optional<bool> keepsDirectColour() const { return keepsDirectColour_; }
+
+ private:
+  std::string held_;
+  double heldSince_ = 0;
+  int attributes_ = 0;
+  std::optional<std::string> version_;
+  TerminalPalette palette_;
+  std::optional<bool> keepsDirectColour_;
+};
 
 }  // namespace player::terminal

@@ -15,6 +15,9 @@ import unittest
 SOURCE = pathlib.Path(os.environ.get("SOURCE", pathlib.Path(__file__).resolve().parents[3] / "src"))
 NASM = os.environ.get("NASM", "nasm")
 CXX = os.environ.get("CXX", "g++")
+# What the build gives the start-up's compile beyond the real-mode flags (clang: the system's
+# assembler, which holds `.arch i8086`).
+START_FLAGS = os.environ.get("START_FLAGS", "").split()
 BOOT = "pc/dos/boot"
 
 # (file, the line after which an instruction goes, the files beside it that it includes)
@@ -81,8 +84,8 @@ class EightySixCode(unittest.TestCase):
     def compile_start(self, text):
         source = self.folder / "start.cpp"
         source.write_text(text)
-        return subprocess.run([CXX, "-m16", "-march=i386", "-ffreestanding", "-c", "-o",
-                               str(self.folder / "start.o"), str(source)],
+        return subprocess.run([CXX, "-m16", "-march=i386", "-ffreestanding", *START_FLAGS, "-c",
+                               "-o", str(self.folder / "start.o"), str(source)],
                               capture_output=True, text=True, timeout=60)
 
     def test_start_up_refuses_newer_instructions_before_the_processor_is_known(self):

@@ -24,13 +24,14 @@ class PtyRun:
     """One run of `argv` with a pseudo-terminal of `columns` x `rows` as its controlling terminal.
 
     Everything the program sends is kept in `output` and fed to a pyte screen; the primary device
-    attributes request is answered as a VT220 would, XTVERSION with `version` and the palette
-    questions (OSC 4;N;?) with `palette` (16 colours as "rgb:..."), the colours' setting asked back
-    (DECRQSS of SGR) with `setting`, when given.
+    attributes and status requests are answered as a VT220 would, XTVERSION with `version`, the
+    palette questions (OSC 4;N;?) with `palette` (16 colours as "rgb:...") and the colours' setting
+    asked back (DECRQSS of SGR) with `setting`, when given.
     """
 
     def __init__(self, argv, columns=80, rows=25, env=None, stdout=None, version=None,
-                 palette=None, setting=None, answer_queries=True, preexec=None):
+                 palette=None, setting=None, answer_queries=True, preexec=None, draw=True,
+                 reply_delay=0):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         self.slave_name = os.ttyname(self.slave)
@@ -42,6 +43,9 @@ class PtyRun:
         self.setting = setting
         self.palette_answered_at = None  # how much output had come when the palette was answered
         self.answer_queries = answer_queries
+        self.draw = draw  # False: output only kept, for a reader as fast as a real terminal
+        self.reply_delay = reply_delay  # seconds each reply takes to come back, as over a network
+        self.due = []  # (time, reply) not yet sent
         self.modes_before = self.stty()
         environment = dict(os.environ if env is None else env)
         environment.setdefault("TERM", "xterm-256color")
@@ -66,19 +70,36 @@ class PtyRun:
                               check=True, text=True, timeout=10).stdout.strip()
 
     def _answer(self, data):
+        """Answers each request in `data`, one cut off at the end of the last read included."""
         if not self.answer_queries:
             return
+        seen = bytes(self.output[-4:]) + data
+        start = len(seen) - len(data)
+        requests = [(b"\x1b[c", b"\x1b[?62;22c"), (b"\x1b[5n", b"\x1b[0n")]
+        if self.version is not None:
+            requests.append((b"\x1b[>0q", b"\x1bP>|" + self.version.encode() + b"\x1b\\"))
+        if self.setting is not None:
+            requests.append((b"\x1bP$qm", b"\x1bP1$r" + self.setting.encode() + b"m\x1b\\"))
         if self.palette is not None:
-            for index in re.findall(rb"\x1b\]4;(\d+);\?\x07", data):
-                if self.palette_answered_at is None:
-                    self.palette_answered_at = len(self.output)
-                os.write(self.master, b"\x1b]4;%s;%s\x07" % (index, self.palette[int(index)].encode()))
-        if b"\x1b[>0q" in data and self.version is not None:
-            os.write(self.master, b"\x1bP>|" + self.version.encode() + b"\x1b\\")
-        if b"\x1bP$qm" in data and self.setting is not None:
-            os.write(self.master, b"\x1bP1$r" + self.setting.encode() + b"m\x1b\\")
-        if b"\x1b[c" in data:
-            os.write(self.master, b"\x1b[?62;22c")
+            requests += [(b"\x1b]4;%d;?\x07" % k, b"\x1b]4;%d;%s\x07" % (k, self.palette[k].encode()))
+                         for k in range(16)]
+        found = []
+        for request, reply in requests:
+            at = seen.find(request)
+            while at >= 0:
+                if at + len(request) > start:
+                    found.append((at, reply))
+                at = seen.find(request, at + 1)
+        for _, reply in sorted(found):  # in the order asked, as a terminal answers
+            self.due.append((time.monotonic() + self.reply_delay, reply))
+            if reply.startswith(b"\x1b]4;") and self.palette_answered_at is None:
+                self.palette_answered_at = len(self.output) + len(data)
+        self._send_due()
+
+    def _send_due(self):
+        now = time.monotonic()
+        while self.due and self.due[0][0] <= now:
+            os.write(self.master, self.due.pop(0)[1])
 
     def pump(self, seconds):
         """Reads what the program sends for `seconds`, or until it has ended and sent all."""
@@ -87,7 +108,8 @@ class PtyRun:
             left = deadline - time.monotonic()
             if left <= 0:
                 return
-            ready, _, _ = select.select([self.master], [], [], min(left, 0.05))
+            self._send_due()
+            ready, _, _ = select.select([self.master], [], [], min(left, 0.01 if self.due else 0.05))
             if ready:
                 try:
                     data = os.read(self.master, 65536)
@@ -96,12 +118,44 @@ class PtyRun:
                 if data:
                     if self.first_output is None:
                         self.first_output = time.monotonic()
-                    self.output += data
-                    self.stream.feed(data)
+                    # Answered as read, before pyte (slow) draws it, as a terminal's own parser would.
                     self._answer(data)
+                    self.output += data
+                    if self.draw:
+                        self.stream.feed(data)
                     continue
             if self.process.poll() is not None and not ready:
                 return
+
+    def pump_slowly(self, seconds, rate):
+        """Reads for `seconds` at most `rate` bytes a second, as a slow line carries them; a rate
+        of 0 reads nothing, as a terminal that stopped reading."""
+        deadline = time.monotonic() + seconds
+        while True:
+            now = time.monotonic()
+            if now >= deadline:
+                return
+            self.slow_taken = getattr(self, "slow_taken", 0)
+            self.slow_since = getattr(self, "slow_since", now)
+            allowance = int(rate * (now - self.slow_since)) - self.slow_taken
+            ready = []
+            if allowance > 0:
+                ready, _, _ = select.select([self.master], [], [], min(deadline - now, 0.01))
+            else:
+                time.sleep(min(deadline - now, 0.01))
+            if not ready:
+                if allowance > 0:  # idle: a line saves up no time to catch up with
+                    self.slow_taken = int(rate * (time.monotonic() - self.slow_since)) - 1
+                continue
+            try:
+                data = os.read(self.master, allowance)
+            except OSError:
+                return
+            self.slow_taken += len(data)
+            self._answer(data)
+            self.output += data
+            if self.draw:
+                self.stream.feed(data)
 
     def pump_until(self, predicate, timeout):
         deadline = time.monotonic() + timeout

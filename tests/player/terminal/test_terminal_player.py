@@ -269,6 +269,73 @@ class BreakAndSignalsTest(PlayerTestCase):
         self.assertClosingMessage(run.screen, "truecolor")
 
 
+class SlowLinkTest(PlayerTestCase):
+    """A terminal that reads slowly or not at all never holds the player up."""
+
+    LINE = 960  # bytes a second: a 9600-baud line
+
+    def test_a_signal_ends_the_run_promptly_whatever_the_terminal_reads(self):
+        cases = [(number, rate) for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+                 for rate in (0, self.LINE)]
+        for number, rate in cases:
+            with self.subTest(signal=signal.Signals(number).name, bytes_per_second=rate):
+                run = start(["--colors", "truecolor"])
+                run.pump_slowly(1.5, rate)
+                self.assertIsNone(run.process.poll(), "still playing")
+                run.signal(number)
+                signalled = time.monotonic()
+                while run.process.poll() is None and time.monotonic() < signalled + 10:
+                    run.pump_slowly(0.005, rate)
+                ended = time.monotonic() - signalled
+                finished = Finished(run)
+                self.assertLessEqual(ended, 0.5, "seconds from the signal to the end")
+                self.assertEqual(finished.status, -number if number == signal.SIGHUP else 255)
+                self.assertModesRestored(finished)
+
+    def test_escape_ends_the_run_though_nobody_reads_and_the_last_frame_is_whole(self):
+        run = start(["--colors", "truecolor"])
+        run.pump_slowly(1.5, 0)
+        run.type(b"\x1b")
+        typed = time.monotonic()
+        while run.process.poll() is None and time.monotonic() < typed + 10:
+            time.sleep(0.01)
+        self.assertIsNotNone(run.process.poll(), "the run ended with nobody reading")
+        finished = Finished(run)  # reads everything the terminal was left to read
+        self.assertEqual(finished.status, 0)
+        self.assertModesRestored(finished)
+        # The replies a terminal owes for requests it reads after the player has gone come out at
+        # the prompt below the message; the message itself is whole.
+        for row, text in enumerate(CLOSING):
+            self.assertEqual(run.row_text(row).rstrip(), text, "row %d" % row)
+
+    def test_auto_takes_the_palette_where_the_line_cannot_carry_24_bit_frames(self):
+        # xterm takes palette changes; over a fast line it is drawn in 24-bit colour. The glow in
+        # 24-bit colour needs some 100 kB a second.
+        run = start(["--esc-after", "6"], env=dict(PLAIN_ENV, XTERM_VERSION="XTerm(379)"))
+        run.pump_slowly(12, 5 * self.LINE)
+        finished = Finished(run)
+        self.assertEqual(finished.status, 0)
+        self.assertModesRestored(finished)
+        output = bytes(run.output)
+        self.assertIn(b"\x1b[38;2;", output)
+        self.assertIn(b"\x1b]4;", output[output.index(b"\x1b[38;2;"):], "palette mode taken")
+        self.assertPaletteReset(output)
+        for row, text in enumerate(CLOSING):
+            self.assertEqual(run.row_text(row).rstrip(), text, "row %d" % row)
+
+    def test_a_slow_line_gets_the_latest_screen_not_every_frame(self):
+        esc_after = 4.0
+        run = start(["--colors", "truecolor", "--esc-after", str(esc_after)])
+        run.pump_slowly(esc_after + 8, self.LINE)
+        finished = Finished(run)
+        self.assertEqual(finished.status, 0)
+        self.assertModesRestored(finished)
+        self.assertClosingMessage(run.screen, "truecolor")
+        shown = bytes(run.output).count(SYNC_END)
+        drawn = expected_screen(esc_after, esc_after, "truecolor")["frames"]
+        self.assertLess(shown, drawn / 4, "frames the line could not carry were dropped")
+
+
 class EarlySignalTest(PlayerTestCase):
     """Signals while the player waits for a terminal that does not answer what it is."""
 
@@ -405,12 +472,47 @@ class ResizeTest(PlayerTestCase):
         self.assertEqual(screen.display[3].rstrip(), CLOSING[3])
 
 
+class LocaleAndSizeTest(PlayerTestCase):
+    def test_c_and_posix_locales_are_drawn_in_utf8(self):
+        for locale in ("C", "POSIX"):
+            with self.subTest(locale=locale):
+                finished = Finished(start(["--colors", "truecolor", "--esc-after", "0.5"],
+                                          env=dict(PLAIN_ENV, LC_ALL=locale)))
+                self.assertEqual(finished.status, 0, finished.run.stderr)
+                self.assertIn("\u2588".encode(), bytes(finished.run.output))
+
+    def test_80x24_plays_the_screen_s_first_24_rows(self):
+        finished = Finished(start(["--colors", "truecolor", "--esc-after", "0.5"], rows=24))
+        self.assertEqual(finished.status, 0)
+        self.assertEqual(finished.run.stderr, b"", "nothing of the screen was left out")
+        self.assertModesRestored(finished)
+        for row, text in enumerate(CLOSING):
+            self.assertEqual(finished.run.row_text(row).rstrip(), text)
+
+    def test_made_smaller_during_the_run(self):
+        # (columns, rows, whether something of the screen was not shown)
+        for columns, rows, cut in ((80, 24, False), (60, 20, True), (80, 12, True)):
+            with self.subTest(size="%dx%d" % (columns, rows)):
+                run = start(["--colors", "truecolor", "--esc-after", "1.2"])
+                run.pump(0.8)
+                run.resize(columns, rows)
+                finished = Finished(run)
+                self.assertEqual(finished.status, 0)
+                self.assertModesRestored(finished)
+                lines = finished.run.stderr.decode().splitlines()
+                if cut:
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertIn("not shown", lines[0])
+                else:
+                    self.assertEqual(lines, [])
+
+
 class TimingTest(PlayerTestCase):
     def test_the_same_keys_at_the_same_emulated_times_give_the_same_output(self):
         outputs = []
         for _ in range(2):
             finished = Finished(start(["--colors", "truecolor", "--speed", "4",
-                                       "--esc-after", "0.3"]))
+                                       "--esc-after", "0.3"], draw=False))
             self.assertEqual(finished.status, 0)
             outputs.append(bytes(finished.run.output))
         self.assertEqual(outputs[0], outputs[1])
@@ -446,6 +548,20 @@ class ModeChoiceTest(PlayerTestCase):
         self.assertFalse(self.sets_palette(by_term))
         self.assertIn(b"\x1b[38;2;", by_term)
 
+    def test_a_reply_that_misses_the_wait_still_chooses_the_mode(self):
+        # Each reply 0.4 s late, twice the wait: a terminal identified late is drawn as it would
+        # have been drawn, from the next frame on.
+        for version, sign in (("kitty(0.26.5)", b"\x1b]4;"), ("XTerm(379)", b"\x1b[38;2;")):
+            with self.subTest(version=version):
+                finished = Finished(start(["--esc-after", "1.5"], version=version,
+                                          reply_delay=0.4))
+                self.assertEqual(finished.status, 0)
+                self.assertModesRestored(finished)
+                output = bytes(finished.run.output)
+                self.assertIn(b"\x1b[38;5;", output, "256 colours until the reply came")
+                self.assertIn(sign, output[output.index(b"\x1b[38;5;"):])
+                self.assertClosingMessage(finished.run.screen, "truecolor")
+
     def test_others_get_24_bit_or_256_colours(self):
         # The outer terminal's variables live on inside screen, and must not count there.
         inside_screen = self.output_with({"XTERM_VERSION": "XTerm(379)", "VTE_VERSION": "7000",
@@ -471,8 +587,22 @@ class BadEnvironmentTest(PlayerTestCase):
         return lines[0]
 
     def test_too_small_a_terminal(self):
-        self.assertIn("80x25", self.refused(columns=79))
-        self.assertIn("80x25", self.refused(rows=24))
+        self.assertIn("80x24", self.refused(columns=79))
+        self.assertIn("80x24", self.refused(columns=80, rows=23))
+
+    def test_a_locale_whose_character_set_is_neither_utf8_nor_ascii(self):
+        with tempfile.TemporaryDirectory() as locales:
+            try:
+                made = subprocess.run(["localedef", "-i", "en_US", "-f", "ISO-8859-1",
+                                       os.path.join(locales, "en_US.ISO-8859-1")],
+                                      capture_output=True, timeout=60)
+            except OSError as failure:
+                self.fail("cannot make a locale: %s" % failure)
+            self.assertIn(made.returncode, (0, 1), made.stderr)  # 1: warnings only
+            env = dict(PLAIN_ENV, LOCPATH=locales, LC_ALL="en_US.ISO-8859-1")
+            line = self.refused(env=env)
+            self.assertIn("ISO-8859-1", line)
+            self.assertIn("UTF-8", line)
 
     def test_unknown_option(self):
         self.assertIn("--bogus", self.refused(["--bogus"]))
