@@ -394,7 +394,7 @@ class TerminalPlayer : public FrontEnd {
   std::string frame_;
   double endBy_ = TerminalDevice::Forever;
   bool hungUpAtEnd_ = false;
-  bool asked_ = false;  // what the terminal is
+  bool asked_ = false;          // what the terminal is
   TerminalPalette ownPalette_;  // the colours the terminal said its entries had
   std::optional<bool> keepsDirectColour_;
   bool awaitingPalette_ = false;  // its answers
