@@ -1,12 +1,12 @@
-// The terminal's replies to the version and attributes queries, among keys typed meanwhile: from
-// any bytes, what is picked out is there and the rest is kept in order; replies put between keys
-// come out as the version given, the attributes seen, and the keys as typed.
+// The terminal's replies to the version, palette and attributes queries, among keys typed
+// meanwhile: from any bytes, what is picked out is there and the rest is kept in order; replies put
+// between keys come out as the version given, the attributes seen, and the keys as typed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz_check.h"
 #include "player/terminal/version_query.h"
 
-using player::terminal::ParseVersionReplies;
+using player::terminal::ParseTerminalReplies;
 
 namespace {
 
@@ -19,11 +19,17 @@ bool IsSubsequence(std::string_view part, std::string_view whole) {
 }
 
 void CheckAnyInput(std::string_view input) {
-  const auto replies = ParseVersionReplies(input);
+  const auto replies = ParseTerminalReplies(input);
   fuzz::Check(IsSubsequence(replies.typed, input), "typed bytes that were not sent");
   fuzz::Check(input.find(replies.version) != std::string_view::npos, "a version not sent");
+  for (const std::string& colour : replies.palette) {
+    fuzz::Check(colour.empty() || (player::terminal::IsColourSpec(colour) &&
+                                   input.find(colour) != std::string_view::npos),
+                "a palette entry that is no colour sent");
+  }
   if (input.find('\x1b') == std::string_view::npos) {
-    fuzz::Check(replies.typed == input && replies.version.empty() && !replies.attributesSeen,
+    fuzz::Check(replies.typed == input && replies.version.empty() && !replies.attributesSeen &&
+                    !replies.keepsDirectColour.has_value(),
                 "a reply found in bytes without an escape");
   }
 }
@@ -47,13 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Keys that look like the start of a reply, or a version holding the string end, make another
   // case, already covered by the one above.
   if (keys.find("\x1bP>|") != std::string::npos || keys.find("\x1b[?") != std::string::npos ||
-      version.find("\x1b\\") != std::string::npos || version.find('\x1b') != std::string::npos) {
+      keys.find("\x1b]4;") != std::string::npos || keys.find("\x1bP1$r") != std::string::npos ||
+      version.find('\x1b') != std::string::npos || version.find('\a') != std::string::npos) {
     return 0;
   }
   const std::string input =
       before + "\x1bP>|" + version + "\x1b\\" + between + "\x1b[?" + attributes + "c" + after;
   CheckAnyInput(input);
-  const auto replies = ParseVersionReplies(input);
+  const auto replies = ParseTerminalReplies(input);
   fuzz::Check(replies.version == version, "the version reply read otherwise");
   fuzz::Check(replies.attributesSeen, "the attributes reply missed");
   fuzz::Check(replies.typed == keys, "keys typed meanwhile lost or changed");

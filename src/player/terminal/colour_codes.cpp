@@ -1,5 +1,6 @@
 #include "player/terminal/colour_codes.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -158,28 +159,58 @@ void AppendBackground(std::string& out, DrawingMode mode, ColourCode code) {
   AppendColour(out, mode, code, 40, 100, "48");
 }
 
-void AppendPaletteReset(std::string& out, int index) {
-  out += "\x1b]104;";
+bool IsColourSpec(std::string_view spec) {
+  if (spec.substr(0, 4) != "rgb:") return false;
+  spec.remove_prefix(4);
+  for (int group = 0; group < 3; ++group) {
+    std::size_t digits = 0;
+    while (digits < spec.size() && std::isxdigit(static_cast<unsigned char>(spec[digits]))) {
+      ++digits;
+    }
+    if (digits < 1 || digits > 4) return false;
+    spec.remove_prefix(digits);
+    if (group < 2) {
+      if (spec.empty() || spec[0] != '/') return false;
+      spec.remove_prefix(1);
+    }
+  }
+  return spec.empty();
+}
+
+namespace {
+
+void AppendPaletteSpec(std::string& out, int index, std::string_view spec) {
+  out += "\x1b]4;";
   AppendNumber(out, static_cast<unsigned>(index));
+  out.push_back(';');
+  out += spec;
   out.push_back('\a');
 }
 
-std::string PaletteResetAll() {
+}  // namespace
+
+void AppendPaletteRestore(std::string& out, int index, const TerminalPalette& own) {
+  out += "\x1b]104;";
+  AppendNumber(out, static_cast<unsigned>(index));
+  out.push_back('\a');
+  const std::string& colour = own[static_cast<std::size_t>(index)];
+  if (IsColourSpec(colour)) AppendPaletteSpec(out, index, colour);
+}
+
+std::string PaletteRestoreAll(const TerminalPalette& own) {
   std::string out;
-  for (int k = 0; k < 16; ++k) AppendPaletteReset(out, k);
+  for (int k = 0; k < 16; ++k) AppendPaletteRestore(out, k, own);
   return out;
 }
 
 void AppendPaletteEntry(std::string& out, int index, const Rgb8& colour) {
-  out += "\x1b]4;";
-  AppendNumber(out, static_cast<unsigned>(index));
-  out += ";rgb:";
-  AppendHexByte(out, colour.red);
-  out.push_back('/');
-  AppendHexByte(out, colour.green);
-  out.push_back('/');
-  AppendHexByte(out, colour.blue);
-  out.push_back('\a');
+  std::string spec = "rgb:";
+  AppendHexByte(spec, colour.red);
+  spec.push_back('/');
+  AppendHexByte(spec, colour.green);
+  spec.push_back('/');
+  AppendHexByte(spec, colour.blue);
+  AppendPaletteSpec(out, index, spec);
 }
 
 }  // namespace player::terminal

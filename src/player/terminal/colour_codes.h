@@ -1,9 +1,11 @@
 // How a colour is named to the terminal in each drawing mode, and the escape sequences that do it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "player/display_snapshot.h"
 
@@ -35,12 +37,21 @@ void AppendForeground(std::string& out, DrawingMode mode, ColourCode code,
                       std::optional<ColourCode> previous = std::nullopt);
 void AppendBackground(std::string& out, DrawingMode mode, ColourCode code);
 
-// OSC 104 for one index: the terminal's own colour comes back. One index a sequence, since some
-// terminals reset only part of a list.
-void AppendPaletteReset(std::string& out, int index);
+// The terminal's own colours of entries 0-15 as it named them when asked ("rgb:cdcd/0000/0000");
+// empty where it said nothing.
+using TerminalPalette = std::array<std::string, 16>;
 
-// OSC 104 for each of indices 0-15.
-std::string PaletteResetAll();
+// Whether `spec` is a colour as terminals name it in a reply: rgb: and three groups of 1-4 hex
+// digits. Only such a colour is ever sent back.
+bool IsColourSpec(std::string_view spec);
+
+// Gives entry `index` back: OSC 104, one index a sequence since some terminals reset only part of
+// a list; then OSC 4 with the colour the terminal said it had, where it said one, since some
+// ignore OSC 104 and others reset to a colour other than the one they started with.
+void AppendPaletteRestore(std::string& out, int index, const TerminalPalette& own);
+
+// The same for each of indices 0-15.
+std::string PaletteRestoreAll(const TerminalPalette& own);
 
 // OSC 4: palette index `index` becomes `colour`.
 void AppendPaletteEntry(std::string& out, int index, const Rgb8& colour);

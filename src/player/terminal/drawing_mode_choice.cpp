@@ -16,7 +16,20 @@ std::string Variable(const char* name) {
 }
 
 // The terminals told apart, by their XTVERSION reply or their own variables.
-enum class Terminal { Unknown, XTerm, Vte, Kitty, Konsole, Alacritty, Foot, WezTerm, ITerm2 };
+enum class Terminal {
+  Unknown,
+  XTerm,
+  Vte,
+  Kitty,
+  Konsole,
+  Alacritty,
+  Foot,
+  WezTerm,
+  ITerm2,
+  St,
+  Urxvt,
+  Mlterm
+};
 
 Terminal FromReply(std::string_view reply) {
   const struct {
@@ -44,6 +57,9 @@ Terminal FromEnvironment(const TerminalEnvironment& environment) {
       {environment.konsole, Terminal::Konsole},
       {environment.alacritty || environment.term == "alacritty", Terminal::Alacritty},
       {StartsWith(environment.term, "foot"), Terminal::Foot},
+      {environment.term == "st" || StartsWith(environment.term, "st-"), Terminal::St},
+      {StartsWith(environment.term, "rxvt-unicode"), Terminal::Urxvt},
+      {StartsWith(environment.term, "mlterm"), Terminal::Mlterm},
       {environment.termProgram == "WezTerm", Terminal::WezTerm},
       {environment.termProgram == "iTerm.app", Terminal::ITerm2},
   };
@@ -58,7 +74,8 @@ Terminal FromEnvironment(const TerminalEnvironment& environment) {
 
 // The exact mode each terminal spends least on, terminal and X server together (the README's
 // table): palette mode where redefining a palette entry repaints at once and costs no more than
-// 24-bit colour, for it sends a hundredth of the bytes. Foot, WezTerm and iTerm2 were not
+// 24-bit colour, for it sends a hundredth of the bytes; urxvt's only exact mode, since it draws
+// 24-bit colours from a store of its own that runs out. Foot, WezTerm and iTerm2 were not
 // measured; they repaint at once.
 DrawingMode CheapestExactMode(Terminal terminal) {
   switch (terminal) {
@@ -68,20 +85,52 @@ DrawingMode CheapestExactMode(Terminal terminal) {
     case Terminal::Foot:
     case Terminal::WezTerm:
     case Terminal::ITerm2:
+    case Terminal::Urxvt:
+    case Terminal::Mlterm:
       return DrawingMode::Palette;
     case Terminal::XTerm:
     case Terminal::Konsole:  // takes no palette changes at all
+    case Terminal::St:
     case Terminal::Unknown:
       break;
   }
   return DrawingMode::TrueColour;
 }
 
-// Multiplexers redraw the whole pane on a palette change, when they pass it on at all.
-bool InsideMultiplexer(const TerminalEnvironment& environment, std::string_view reply) {
-  return environment.multiplexer || StartsWith(environment.term, "screen") ||
-         StartsWith(environment.term, "tmux") || StartsWith(reply, "tmux") ||
+// tmux answers the version question itself, and from 3.3 on takes OSC 4 into the pane's own
+// palette, which it draws with the outer terminal's exact colours.
+bool InsideTmux(const TerminalEnvironment& environment, std::string_view reply) {
+  return environment.insideTmux || StartsWith(environment.term, "tmux") ||
+         StartsWith(reply, "tmux ");
+}
+
+bool TmuxTakesPalette(std::string_view reply) {
+  if (!StartsWith(reply, "tmux ")) return false;
+  reply.remove_prefix(5);
+  while (!reply.empty() && (reply[0] < '0' || reply[0] > '9')) reply.remove_prefix(1);
+  int numbers[2] = {0, 0};
+  for (int& number : numbers) {
+    while (!reply.empty() && reply[0] >= '0' && reply[0] <= '9' && number < 1000) {
+      number = number * 10 + (reply[0] - '0');
+      reply.remove_prefix(1);
+    }
+    if (!reply.empty() && reply[0] == '.') reply.remove_prefix(1);
+  }
+  return numbers[0] > 3 || (numbers[0] == 3 && numbers[1] >= 3);
+}
+
+// screen passes on no palette change, and reads 24-bit colours as other attributes.
+bool InsideScreen(const TerminalEnvironment& environment, std::string_view reply) {
+  return environment.insideScreen || StartsWith(environment.term, "screen") ||
          StartsWith(reply, "screen");
+}
+
+// A terminal description of direct colour ("xterm-direct"), or the variable terminals set for
+// 24-bit colour.
+bool NamesDirectColour(const TerminalEnvironment& environment) {
+  const std::string_view term = environment.term;
+  return environment.colorTerm == "truecolor" || environment.colorTerm == "24bit" ||
+         (term.size() > 7 && term.substr(term.size() - 7) == "-direct");
 }
 
 // The mode a --colors other than auto asks for.
@@ -119,19 +168,24 @@ TerminalEnvironment TerminalEnvironment::FromProcess() {
   environment.kitty = std::getenv("KITTY_WINDOW_ID") != nullptr;
   environment.konsole = std::getenv("KONSOLE_VERSION") != nullptr;
   environment.alacritty = std::getenv("ALACRITTY_WINDOW_ID") != nullptr;
-  environment.multiplexer = std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr;
+  environment.insideTmux = std::getenv("TMUX") != nullptr;
+  environment.insideScreen = std::getenv("STY") != nullptr;
   return environment;
 }
 
 bool TakesPaletteChanges(const TerminalEnvironment& environment, std::string_view versionReply) {
-  if (InsideMultiplexer(environment, versionReply) || OnLinuxConsole(environment)) return false;
+  if (InsideTmux(environment, versionReply)) return TmuxTakesPalette(versionReply);
+  if (InsideScreen(environment, versionReply) || OnLinuxConsole(environment)) return false;
   Terminal terminal = FromReply(versionReply);
   if (terminal == Terminal::Unknown) terminal = FromEnvironment(environment);
   return terminal == Terminal::XTerm || CheapestExactMode(terminal) == DrawingMode::Palette;
 }
 
 bool EnvironmentDecides(const TerminalEnvironment& environment) {
-  return InsideMultiplexer(environment, "") || OnLinuxConsole(environment) ||
+  // Inside tmux its version decides, which only it can tell; the outer terminal's variables live
+  // on in its sessions, as in screen's.
+  if (InsideTmux(environment, "")) return false;
+  return InsideScreen(environment, "") || OnLinuxConsole(environment) ||
          FromEnvironment(environment) != Terminal::Unknown;
 }
 
@@ -149,17 +203,19 @@ const char* DrawingModeName(DrawingMode mode) {
 }
 
 DrawingMode ChooseDrawingMode(ColourMode requested, const TerminalEnvironment& environment,
-                              std::string_view versionReply) {
+                              const TerminalReplies& replies) {
   if (const auto mode = Requested(requested)) return *mode;
-  // The variables of the terminal outside a multiplexer live on in its sessions, and say nothing of
-  // what the multiplexer passes on. 256 colours it always does; 24-bit ones screen 4 reads as other
-  // attributes, and tmux passes on only to a terminal it knows takes them.
-  if (InsideMultiplexer(environment, versionReply)) return DrawingMode::Colours256;
+  // Multiplexers pass on 256 colours always; what else they pass on depends on them, not on the
+  // outer terminal's variables, which live on in their sessions.
+  if (InsideTmux(environment, replies.version)) {
+    return TmuxTakesPalette(replies.version) ? DrawingMode::Palette : DrawingMode::Colours256;
+  }
+  if (InsideScreen(environment, replies.version)) return DrawingMode::Colours256;
   if (OnLinuxConsole(environment)) return DrawingMode::Console;
-  Terminal terminal = FromReply(versionReply);
+  Terminal terminal = FromReply(replies.version);
   if (terminal == Terminal::Unknown) terminal = FromEnvironment(environment);
   if (terminal != Terminal::Unknown) return CheapestExactMode(terminal);
-  if (environment.colorTerm == "truecolor" || environment.colorTerm == "24bit") {
+  if (NamesDirectColour(environment) || replies.keepsDirectColour == true) {
     return DrawingMode::TrueColour;
   }
   return DrawingMode::Colours256;

@@ -1,5 +1,5 @@
 // Which drawing mode suits the terminal: asked for on the command line, or worked out from what the
-// terminal says it is (its version reply) and what the environment says.
+// terminal says it is (its replies) and what the environment says.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,7 @@
 
 #include "player/options.h"
 #include "player/terminal/colour_codes.h"
+#include "player/terminal/version_query.h"
 
 namespace player::terminal {
 
@@ -20,7 +21,8 @@ struct TerminalEnvironment {
   bool kitty = false;           // KITTY_WINDOW_ID set
   bool konsole = false;         // KONSOLE_VERSION set
   bool alacritty = false;       // ALACRITTY_WINDOW_ID set
-  bool multiplexer = false;     // TMUX or STY set
+  bool insideTmux = false;      // TMUX set
+  bool insideScreen = false;    // STY set
   bool virtualConsole = false;  // the terminal is one of the Linux console's (virtual_console.h)
 
   static TerminalEnvironment FromProcess();
@@ -39,9 +41,9 @@ std::optional<DrawingMode> DrawingModeNamed(std::string_view name);
 // The name --colors gives the mode.
 const char* DrawingModeName(DrawingMode mode);
 
-// `versionReply` is the terminal's answer to XTVERSION ("XTerm(390)", "kitty(0.35.2)"), empty if
-// it gave none.
+// `replies` are what the terminal answered (its version "XTerm(390)", "tmux 3.3a"), empty if it
+// was not asked or gave none.
 DrawingMode ChooseDrawingMode(ColourMode requested, const TerminalEnvironment& environment,
-                              std::string_view versionReply);
+                              const TerminalReplies& replies);
 
 }  // namespace player::terminal

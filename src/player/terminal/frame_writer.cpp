@@ -155,7 +155,8 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
   }
   exactForegrounds_ = exactForegrounds_ || screen.cursorVisible;
 
-  std::string palette;
+  std::string palette = std::move(restoreFirst_);
+  restoreFirst_.clear();
   std::bitset<16> changed;
   if (mode_ == DrawingMode::Palette || mode_ == DrawingMode::Console) {
     for (int k = 0; k < 16; ++k) {
@@ -228,23 +229,29 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
 void FrameWriter::Finish(const DisplaySnapshot& screen, std::string& out) {
   exactForegrounds_ = true;
   if (mode_ == DrawingMode::Palette) {
-    mode_ = DrawingMode::TrueColour;
+    // The palette first, then the picture over it: a terminal that shows a 24-bit colour equal to
+    // a palette entry as that entry would have a later reset change the picture left behind.
+    restoreFirst_ = PaletteRestore();
+    redefined_.reset();
+    palette_.fill(std::nullopt);
+    mode_ = lastFrameMode_;
     cellsKnown_ = false;  // every cell again, over what is there: no clearing
     clearPending_ = false;
   }
   Draw(screen, out);
-  const std::string reset = PaletteReset();
+  // The console has no colours but its 16: its palette can only be reset after its last frame.
+  const std::string reset = PaletteRestore();
   out += reset;
   statistics_.bytes += reset.size();
   redefined_.reset();
   palette_.fill(std::nullopt);
 }
 
-std::string FrameWriter::PaletteReset() const {
+std::string FrameWriter::PaletteRestore() const {
   if (mode_ == DrawingMode::Console) return redefined_.any() ? ConsolePaletteReset : "";
   std::string out;
   for (int k = 0; k < 16; ++k) {
-    if (redefined_.test(k)) AppendPaletteReset(out, k);
+    if (redefined_.test(k)) AppendPaletteRestore(out, k, own_);
   }
   return out;
 }

@@ -47,15 +47,22 @@ class FrameWriter {
   // clears it and sends every cell and colour.
   void Invalidate();
 
-  // The last frame: in palette mode the screen is redrawn in 24-bit colour and every index
-  // redefined is reset, so the picture keeps its colours and the user's palette comes back; on
-  // the console, whose other colours are its own 16, the palette is reset after the frame. Every
-  // cell has its attribute's foreground, for the terminal's cursor over it.
+  // The last frame: in palette mode every index redefined is given back first, then the screen is
+  // redrawn over it in the last frame's mode, so the user's palette comes back and the picture
+  // keeps its colours; on the console, whose other colours are its own 16, the palette is reset
+  // after the frame. Every cell has its attribute's foreground, for the terminal's cursor over it.
   void Finish(const DisplaySnapshot& screen, std::string& out);
 
-  // OSC 104 for every palette index redefined so far, one sequence each, or the console's one
-  // reset; empty if none.
-  std::string PaletteReset() const;
+  // What palette mode draws its last frame in: 24-bit colour unless the terminal keeps those as
+  // indices of its own, which it runs out of.
+  void SetLastFrameMode(DrawingMode mode) { lastFrameMode_ = mode; }
+
+  // The colours the terminal said its entries had, which giving them back sets again.
+  void SetOwnPalette(const TerminalPalette& own) { own_ = own; }
+
+  // What gives back every palette index redefined so far (AppendPaletteRestore), or the console's
+  // one reset; empty if none.
+  std::string PaletteRestore() const;
 
   DrawingMode mode() const { return mode_; }
   const DrawStatistics& statistics() const { return statistics_; }
@@ -89,6 +96,10 @@ class FrameWriter {
   std::vector<DrawnCell> drawn_;
   std::array<std::optional<Rgb8>, 16> palette_{};
   std::bitset<16> redefined_;
+  DrawingMode lastFrameMode_ = DrawingMode::TrueColour;
+  TerminalPalette own_;
+  // Sent ahead of the next frame's cells, in the same update.
+  std::string restoreFirst_;
   std::optional<bool> cursorShown_;
   // Blanks drawn in their attribute's foreground too, from the first frame with the cursor on.
   bool exactForegrounds_ = false;

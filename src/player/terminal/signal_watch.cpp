@@ -27,7 +27,7 @@ volatile sig_atomic_t continued = 0;
 // What a crash needs to give the terminal back, set up before any handler can run.
 int terminalFd = -1;
 termios terminalModes{};
-char farewellBytes[256];
+char farewellBytes[1024];  // the palette given back: 16 times OSC 104 and OSC 4
 std::size_t farewellLength = 0;
 
 void OnNoted(int signal) {

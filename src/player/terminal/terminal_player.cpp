@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,10 +72,10 @@ struct HungUp {};
 
 // Puts the terminal back as the player found it, short of what only a normal end can do: for a
 // crash or a stop, where the emulated cursor is no longer known.
-std::string EmergencyFarewell(DrawingMode mode) {
+std::string EmergencyFarewell(DrawingMode mode, const TerminalPalette& own = {}) {
   std::string farewell(CutOff);
   farewell += "\x1b[0m";
-  if (mode == DrawingMode::Palette) farewell += PaletteResetAll();
+  if (mode == DrawingMode::Palette) farewell += PaletteRestoreAll(own);
   if (mode == DrawingMode::Console) farewell += ConsolePaletteReset;
   farewell += "\x1b[?25h\x1b[";
   AppendNumber(farewell, NeededRows);
@@ -95,11 +96,17 @@ class TerminalPlayer : public FrontEnd {
       signals_ = std::make_unique<SignalWatch>(device_.fd(), device_.savedModes(),
                                                EmergencyFarewell(DrawingMode::TrueColour));
       device_.EnterRawMode();
-      const DrawingMode mode = ChooseMode();
+      DrawingMode mode = ChooseMode();
+      // The attributes request behind the palette's questions, when they were not waited for.
       if (!asked_) link_.Probe(MonotonicSeconds());
-      signals_->SetFarewell(EmergencyFarewell(mode));
+      if (mode == DrawingMode::Palette && awaitingPalette_) {
+        afterPalette_ = mode;
+        mode = DrawingMode::TrueColour;
+      }
+      signals_->SetFarewell(EmergencyFarewell(mode, ownPalette_));
       size_ = device_.size();
       screen_ = std::make_unique<ScreenUpdater>(mode, size_.columns, size_.rows);
+      SetUpPaletteGivingBack();
       pacer_.Restart();
       const std::uint8_t status = RunWith(run_, *this).value();
       // The modes first: a signal in between still finds the terminal given back.
@@ -121,22 +128,57 @@ class TerminalPlayer : public FrontEnd {
   bool cropped() const { return cropped_; }
 
  private:
+  // Where the terminal's answer decides, it is waited for, and the palette asked for with it.
+  // Elsewhere, where palette mode may be drawn, the palette's answers are read as they come during
+  // the run, and palette mode waits for them, drawing in 24-bit colour meanwhile: one terminal
+  // answers with the colours it has when it gets round to it, after changes sent behind the
+  // question.
   DrawingMode ChooseMode() {
     environment_ = TerminalEnvironment::FromProcess();
     const TerminalEnvironment& environment = environment_;
     environment_.virtualConsole = IsVirtualConsole(device_.fd());
-    std::string version;
     if (options_.colours == ColourMode::Auto && !EnvironmentDecides(environment)) {
       asked_ = true;
       link_.RequestSent(MonotonicSeconds());
-      VersionReplies replies = AskTerminalVersion(device_, VersionTimeoutSeconds);
-      version = replies.version;
-      version_ = version;
+      const TerminalReplies replies =
+          AskTerminal(device_, {.version = true, .palette = true}, VersionTimeoutSeconds);
+      version_ = replies.version;
       const double now = MonotonicSeconds();
       link_.Answered(replies.attributesReplies, now);
       decoder_.Feed(replies_.Take(replies.typed, now), now, typedAhead_);
+      ownPalette_ = replies.palette;
+      keepsDirectColour_ = replies.keepsDirectColour;
+      // Over a slow link the answers may come after the wait.
+      awaitingPalette_ = !replies.attributesSeen;
+      paletteDeadline_ = now + VersionTimeoutSeconds;
+      return ChooseDrawingMode(options_.colours, environment, replies);
     }
-    return ChooseDrawingMode(options_.colours, environment, version);
+    const DrawingMode mode = ChooseDrawingMode(options_.colours, environment, {});
+    if (mode == DrawingMode::Palette ||
+        (options_.colours == ColourMode::Auto && TakesPaletteChanges(environment, ""))) {
+      device_.Write(PaletteQuestions());
+      awaitingPalette_ = true;
+      paletteDeadline_ = MonotonicSeconds() + VersionTimeoutSeconds;
+    }
+    return mode;
+  }
+
+  // The palette's answers are in (the attributes reply behind them came), or will not come.
+  void PaletteKnown() {
+    awaitingPalette_ = false;
+    for (std::size_t k = 0; k < ownPalette_.size(); ++k) {
+      if (!replies_.palette()[k].empty()) ownPalette_[k] = replies_.palette()[k];
+    }
+    if (replies_.keepsDirectColour()) keepsDirectColour_ = replies_.keepsDirectColour();
+    SetUpPaletteGivingBack();
+    if (afterPalette_) SwitchTo(*std::exchange(afterPalette_, std::nullopt));
+  }
+
+  void SetUpPaletteGivingBack() {
+    FrameWriter& writer = screen_->writer();
+    writer.SetOwnPalette(ownPalette_);
+    writer.SetLastFrameMode(keepsDirectColour_ == false ? DrawingMode::Colours256
+                                                        : DrawingMode::TrueColour);
   }
 
   // Until the refresh is due, the terminal's replies let the link send on at once.
@@ -181,7 +223,10 @@ class TerminalPlayer : public FrontEnd {
   // Replies out of what the terminal sent, the rest kept for the key decoder.
   void TakeReplies(std::string_view input, double now) {
     typed_ += replies_.Take(input, now);
-    link_.Answered(replies_.TakeAttributesReplies(), now);
+    const int answered = replies_.TakeAttributesReplies();
+    link_.Answered(answered, now);
+    // The first attributes reply is the one behind the palette's questions.
+    if (awaitingPalette_ && (answered > 0 || now >= paletteDeadline_)) PaletteKnown();
     if (const auto version = replies_.TakeVersion(); version && asked_) IdentifiedLate(*version);
   }
 
@@ -189,7 +234,10 @@ class TerminalPlayer : public FrontEnd {
   // it would have been had the reply come in time.
   void IdentifiedLate(const std::string& version) {
     version_ = version;
-    SwitchTo(ChooseDrawingMode(options_.colours, environment_, version));
+    TerminalReplies replies;
+    replies.version = version;
+    replies.keepsDirectColour = replies_.keepsDirectColour();
+    SwitchTo(ChooseDrawingMode(options_.colours, environment_, replies));
   }
 
   // Auto, by what the link carries: where it was measured not to carry 24-bit frames as fast as
@@ -206,11 +254,17 @@ class TerminalPlayer : public FrontEnd {
     SwitchTo(DrawingMode::Palette);
   }
 
+  // To palette mode only once the terminal's own palette is known.
   void SwitchTo(DrawingMode mode) {
+    if (mode == DrawingMode::Palette && awaitingPalette_) {
+      afterPalette_ = mode;
+      return;
+    }
     if (mode == screen_->writer().mode()) return;
-    carried_ += screen_->writer().PaletteReset();
+    carried_ += screen_->writer().PaletteRestore();
     screen_ = std::make_unique<ScreenUpdater>(mode, size_.columns, size_.rows);
-    signals_->SetFarewell(EmergencyFarewell(mode));
+    SetUpPaletteGivingBack();
+    signals_->SetFarewell(EmergencyFarewell(mode, ownPalette_));
   }
 
   // The first frame goes at once, whatever the terminal has answered so far.
@@ -265,7 +319,7 @@ class TerminalPlayer : public FrontEnd {
 
   // SIGTSTP: the terminal goes back to the shell until SIGCONT.
   void Suspend(Machine& machine) {
-    std::string farewell = EmergencyFarewell(screen_->writer().mode());
+    std::string farewell = EmergencyFarewell(screen_->writer().mode(), ownPalette_);
     SendLast(farewell, link_.Behind(MonotonicSeconds(), LastFrameCatchUpSeconds),
              MonotonicSeconds() + SignalEndSeconds);
     device_.RestoreModes();
@@ -301,8 +355,8 @@ class TerminalPlayer : public FrontEnd {
   // Gives the terminal back as it was found, as far as it is still there to take it.
   void GiveTerminalBack() {
     try {
-      std::string farewell =
-          EmergencyFarewell(screen_ ? screen_->writer().mode() : DrawingMode::TrueColour);
+      std::string farewell = EmergencyFarewell(
+          screen_ ? screen_->writer().mode() : DrawingMode::TrueColour, ownPalette_);
       endBy_ = std::min(endBy_, MonotonicSeconds() + SignalEndSeconds);
       if (signals_) {
         SendLast(farewell, link_.Behind(MonotonicSeconds(), LastFrameCatchUpSeconds), endBy_);
@@ -340,7 +394,12 @@ class TerminalPlayer : public FrontEnd {
   std::string frame_;
   double endBy_ = TerminalDevice::Forever;
   bool hungUpAtEnd_ = false;
-  bool asked_ = false;  // what the terminal is
+  bool asked_ = false;          // what the terminal is
+  TerminalPalette ownPalette_;  // the colours the terminal said its entries had
+  std::optional<bool> keepsDirectColour_;
+  bool awaitingPalette_ = false;  // its answers
+  double paletteDeadline_ = 0;
+  std::optional<DrawingMode> afterPalette_;  // the mode to draw in once they are in
   TerminalDevice::Size size_;
   bool cropped_ = false;
 };

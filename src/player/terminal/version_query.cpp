@@ -8,25 +8,81 @@ namespace player::terminal {
 
 namespace {
 
-constexpr std::string_view VersionRequest = "\x1b[>0q";
+constexpr std::string_view VersionQuestion = "\x1b[>0q";
+// A 24-bit colour set, the terminal asked how it holds the colours, the colours cleared again.
+constexpr std::string_view DirectColourQuestion = "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m";
+
 constexpr std::string_view VersionStart = "\x1bP>|";
-constexpr std::string_view StringEnd = "\x1b\\";
+constexpr std::string_view SettingStart = "\x1bP1$r";
+constexpr std::string_view PaletteStart = "\x1b]4;";
 constexpr std::string_view AttributesStart = "\x1b[?";
+
+bool StartsWith(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
+
+// The body of the string that `input` starts with (its introducer `start` skipped), and the
+// length of the whole; npos when it does not end in `input`. Terminals end a reply with ST or, to
+// a question ended with BEL, with BEL; an ESC before anything else begins a new sequence, and
+// ends this one there.
+std::size_t StringLength(std::string_view input, std::string_view start, std::string_view& body) {
+  for (std::size_t i = start.size(); i < input.size(); ++i) {
+    if (input[i] != '\a' && input[i] != '\x1b') continue;
+    if (input[i] == '\x1b' && i + 1 == input.size()) break;
+    body = input.substr(start.size(), i - start.size());
+    if (input[i] == '\a') return i + 1;
+    return input[i + 1] == '\\' ? i + 2 : i;
+  }
+  return std::string_view::npos;
+}
+
+// "N;rgb:..." into the palette, when N is 0-15 and the colour is one.
+void TakePaletteEntry(std::string_view body, TerminalPalette& palette) {
+  const auto semicolon = body.find(';');
+  if (semicolon == std::string_view::npos || semicolon == 0 || semicolon > 2) return;
+  int index = 0;
+  for (const char c : body.substr(0, semicolon)) {
+    if (c < '0' || c > '9') return;
+    index = index * 10 + (c - '0');
+  }
+  const std::string_view colour = body.substr(semicolon + 1);
+  if (index < 16 && IsColourSpec(colour)) palette[static_cast<std::size_t>(index)] = colour;
+}
+
+bool SaysDirectColour(std::string_view setting) {
+  return setting.find("38:2") != std::string_view::npos ||
+         setting.find("38;2") != std::string_view::npos;
+}
 
 }  // namespace
 
-VersionReplies ParseVersionReplies(std::string_view input) {
-  VersionReplies replies;
+TerminalReplies ParseTerminalReplies(std::string_view input) {
+  TerminalReplies replies;
   while (!input.empty()) {
-    if (input.substr(0, VersionStart.size()) == VersionStart) {
-      const auto end = input.find(StringEnd);
-      if (end == std::string_view::npos) break;
-      replies.version = input.substr(VersionStart.size(), end - VersionStart.size());
+    std::string_view body;
+    if (StartsWith(input, VersionStart)) {
+      const auto length = StringLength(input, VersionStart, body);
+      if (length == std::string_view::npos) break;
+      replies.version = body;
       replies.versionSeen = true;
-      input.remove_prefix(end + StringEnd.size());
+      input.remove_prefix(length);
       continue;
     }
-    if (input.substr(0, AttributesStart.size()) == AttributesStart) {
+    if (StartsWith(input, SettingStart)) {
+      const auto length = StringLength(input, SettingStart, body);
+      if (length == std::string_view::npos) break;
+      replies.keepsDirectColour = SaysDirectColour(body);
+      input.remove_prefix(length);
+      continue;
+    }
+    if (StartsWith(input, PaletteStart)) {
+      const auto length = StringLength(input, PaletteStart, body);
+      if (length == std::string_view::npos) break;
+      TakePaletteEntry(body, replies.palette);
+      input.remove_prefix(length);
+      continue;
+    }
+    if (StartsWith(input, AttributesStart)) {
       const auto end = input.find('c');
       if (end == std::string_view::npos) break;
       replies.attributesSeen = true;
@@ -42,8 +98,31 @@ VersionReplies ParseVersionReplies(std::string_view input) {
   return replies;
 }
 
-VersionReplies AskTerminalVersion(TerminalDevice& device, double timeoutSeconds) {
-  device.Write(std::string(VersionRequest) + std::string(AttributesRequest));
+std::string PaletteQuestions() {
+  std::string text;
+  // Asked with BEL, which every terminal answers with; one answers ST with a lone ESC.
+  for (unsigned k = 0; k < 16; ++k) {
+    text += PaletteStart;
+    AppendNumber(text, k);
+    text += ";?\a";
+  }
+  return text + std::string(DirectColourQuestion);
+}
+
+std::string QuestionsText(const Questions& questions) {
+  std::string text;
+  if (questions.palette) text += PaletteQuestions();
+  if (questions.version) {
+    text += VersionQuestion;
+    if (!questions.palette) text += DirectColourQuestion;
+  }
+  text += AttributesRequest;
+  return text;
+}
+
+TerminalReplies AskTerminal(TerminalDevice& device, const Questions& questions,
+                            double timeoutSeconds) {
+  device.Write(QuestionsText(questions));
   std::string input;
   const double deadline = MonotonicSeconds() + timeoutSeconds;
   for (;;) {
@@ -52,9 +131,9 @@ VersionReplies AskTerminalVersion(TerminalDevice& device, double timeoutSeconds)
     // A signal cuts a wait short; the player answers it once the wait is over.
     if (!device.WaitForInput(left)) continue;
     input += device.ReadAvailable();
-    if (ParseVersionReplies(input).attributesSeen) break;
+    if (ParseTerminalReplies(input).attributesSeen) break;
   }
-  return ParseVersionReplies(input);
+  return ParseTerminalReplies(input);
 }
 
 }  // namespace player::terminal
@@ -64,9 +143,13 @@ namespace player::terminal {
 std::string ReplyReader::Take(std::string_view input, double now) {
   if (held_.empty()) heldSince_ = now;
   held_.append(input);
-  VersionReplies replies = ParseVersionReplies(held_);
+  TerminalReplies replies = ParseTerminalReplies(held_);
   attributes_ += replies.attributesReplies;
   if (replies.versionSeen) version_ = replies.version;
+  for (std::size_t k = 0; k < palette_.size(); ++k) {
+    if (!replies.palette[k].empty()) palette_[k] = replies.palette[k];
+  }
+  if (replies.keepsDirectColour) keepsDirectColour_ = replies.keepsDirectColour;
   held_.clear();
   if (replies.unfinished > 0 && now - heldSince_ < UnfinishedSeconds) {
     held_ = replies.typed.substr(replies.typed.size() - replies.unfinished);

@@ -1,36 +1,56 @@
-// Asks the terminal what it is (XTVERSION), with a request for its device attributes behind it:
-// every terminal answers that one, so its reply marks the end of the wait.
+// Asks the terminal what it is (XTVERSION, and whether it keeps a 24-bit colour as one) and the
+// colours of its palette entries 0-15, with a request for its device attributes behind them:
+// every terminal answers that one, and answers in order, so its reply marks the end of the rest.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "player/terminal/colour_codes.h"
 #include "player/terminal/terminal_device.h"
 
 namespace player::terminal {
 
-struct VersionReplies {
-  std::string version;  // "XTerm(390)"; empty when the terminal gave no version
+struct TerminalReplies {
+  std::string version{};  // "XTerm(390)"; empty when the terminal gave no version
   bool versionSeen = false;
+  // Whether it reported a 24-bit colour set just before as that colour (DECRQSS of SGR), not as
+  // an index of its own; empty when it did not say.
+  std::optional<bool> keepsDirectColour{};
+  TerminalPalette palette{};  // the entries it named
   bool attributesSeen = false;
   int attributesReplies = 0;
-  std::string typed;  // bytes that were no part of the replies: keys typed meanwhile
+  std::string typed{};  // bytes that were no part of the replies: keys typed meanwhile
   // How many of the last bytes of `typed` are the start of a reply whose rest has not come yet.
   std::size_t unfinished = 0;
 };
 
-// Picks the replies out of what the terminal sent.
-VersionReplies ParseVersionReplies(std::string_view input);
+// Picks the replies out of what the terminal sent. A reply whose rest has not come is left at the
+// end of `typed`.
+TerminalReplies ParseTerminalReplies(std::string_view input);
 
-VersionReplies AskTerminalVersion(TerminalDevice& device, double timeoutSeconds);
+struct Questions {
+  bool version = false;  // what the terminal is
+  bool palette = false;  // its colours of entries 0-15, and how it keeps 24-bit colours
+};
+
+// The questions, with the attributes request last.
+std::string QuestionsText(const Questions& questions);
+
+// The palette questions alone, for an attributes request sent behind them on its own.
+std::string PaletteQuestions();
+
+// Asks and waits for the attributes reply, at most `timeoutSeconds`.
+TerminalReplies AskTerminal(TerminalDevice& device, const Questions& questions,
+                            double timeoutSeconds);
 
 // The device attributes request that every terminal answers: sent behind a frame, its reply says
 // the frame has reached the screen.
 inline constexpr std::string_view AttributesRequest = "\x1b[c";
 
-// The replies that come while the intro plays: answers to the requests sent behind frames, and a
-// version reply that missed the start-up wait.
+// The replies that come while the intro plays: answers to the requests sent behind frames, the
+// palette's and a version reply that missed the start-up wait.
 class ReplyReader {
  public:
   // How long the start of a reply waits for its rest before it counts as typed.
@@ -43,12 +63,17 @@ class ReplyReader {
   int TakeAttributesReplies();
   // The version reply, once, when one came.
   std::optional<std::string> TakeVersion();
+  // The palette entries named so far, and how the terminal said it keeps 24-bit colours.
+  const TerminalPalette& palette() const { return palette_; }
+  std::optional<bool> keepsDirectColour() const { return keepsDirectColour_; }
 
  private:
   std::string held_;
   double heldSince_ = 0;
   int attributes_ = 0;
   std::optional<std::string> version_;
+  TerminalPalette palette_;
+  std::optional<bool> keepsDirectColour_;
 };
 
 }  // namespace player::terminal

@@ -165,19 +165,81 @@ TEST(FrameWriter, AGlyphWithoutForegroundPixelsIgnoresForegroundChanges) {
   EXPECT_EQ(out, "");
 }
 
-TEST(FrameWriter, PaletteResetNamesEveryRedefinedIndex) {
+// Each index redefined is reset on its own, then set to the colour the terminal said it had where
+// it said a colour: one terminal ignores the reset, another resets to a colour it did not start
+// with.
+TEST(FrameWriter, PaletteRestoreResetsEveryRedefinedIndexThenSetsTheTerminalsOwnColour) {
   FrameWriter writer(DrawingMode::Palette);
-  EXPECT_EQ(writer.PaletteReset(), "");
+  EXPECT_EQ(writer.PaletteRestore(), "");
+  TerminalPalette own;
+  own[0] = "rgb:0000/0000/0000";
+  own[8] = "rgb:50/50/50";
+  own[12] = "rgb:5c5c/5c5c/ffff\x1b]4;1;rgb:00/00/00";  // no colour: never sent back
+  own[15] = "rgb:f/f/f";
+  writer.SetOwnPalette(own);
   std::string out;
   writer.Draw(BlankScreen(), out);
-  std::string each;
-  for (int k = 0; k < 16; ++k) each += "\x1b]104;" + std::to_string(k) + "\a";
-  EXPECT_EQ(writer.PaletteReset(), each);
+  std::string expected;
+  for (int k = 0; k < 16; ++k) {
+    expected += "\x1b]104;" + std::to_string(k) + "\a";
+    if (k == 0 || k == 8 || k == 15) {
+      expected += "\x1b]4;" + std::to_string(k) + ";" + own[k] + "\a";
+    }
+  }
+  EXPECT_EQ(writer.PaletteRestore(), expected);
 
   FrameWriter console(DrawingMode::Console);
-  EXPECT_EQ(console.PaletteReset(), "");
+  EXPECT_EQ(console.PaletteRestore(), "");
   console.Draw(BlankScreen(), out);
-  EXPECT_EQ(console.PaletteReset(), "\x1b]R") << "the console resets its 16 in one";
+  EXPECT_EQ(console.PaletteRestore(), "\x1b]R") << "the console resets its 16 in one";
+}
+
+// A terminal may show a 24-bit colour equal to a palette entry as that entry: the last frame is
+// drawn after the palette is given back, never before, and in one update with it.
+TEST(FrameWriter, TheLastFrameInPaletteModeIsDrawnAfterThePaletteIsGivenBack) {
+  ModelTerminal terminal(80, 25);
+  FrameWriter writer(DrawingMode::Palette);
+  TerminalPalette own;
+  own[1] = "rgb:cdcd/0000/0000";
+  own[8] = "rgb:50/50/50";
+  writer.SetOwnPalette(own);
+  DisplaySnapshot screen = BlankScreen();
+  screen.cells[0] = {0xDB, 1, 0};
+  screen.cells[1] = {0xDB, 8, 0};
+  std::string out;
+  writer.Draw(screen, out);
+  ASSERT_FALSE(terminal.Apply(out));
+  screen.colours[1] = {40, 0, 0};
+  std::string last;
+  writer.Finish(screen, last);
+  ASSERT_FALSE(terminal.Apply(last));
+  ExpectShows(terminal, screen, DrawingMode::TrueColour, "after the last frame");
+  EXPECT_EQ(terminal.palette()[1], "cdcd/0000/0000");
+  EXPECT_EQ(terminal.palette()[8], "50/50/50");
+  for (const int k : {0, 2, 7, 15}) EXPECT_EQ(terminal.palette()[k], "") << k;
+  EXPECT_LT(last.rfind("\x1b]"), last.find("\x1b[38;2;")) << "a palette change after the cells";
+  EXPECT_EQ(last.find("\x1b[?2026h"), 0u);
+  EXPECT_EQ(last.find("\x1b[?2026h", 1), std::string::npos) << "more than one update";
+  EXPECT_EQ(writer.PaletteRestore(), "") << "given back twice";
+}
+
+// A terminal that keeps 24-bit colours as indices of its own, which run out, gets the last frame
+// in 256 colours, after the palette as before.
+TEST(FrameWriter, TheLastFrameInPaletteModeIsInTheModeSetForIt) {
+  ModelTerminal terminal(80, 25);
+  FrameWriter writer(DrawingMode::Palette);
+  writer.SetLastFrameMode(DrawingMode::Colours256);
+  DisplaySnapshot screen = BlankScreen();
+  screen.cells[0] = {0xDB, 1, 0};
+  std::string out;
+  writer.Draw(screen, out);
+  ASSERT_FALSE(terminal.Apply(out));
+  std::string last;
+  writer.Finish(screen, last);
+  ASSERT_FALSE(terminal.Apply(last));
+  ExpectShows(terminal, screen, DrawingMode::Colours256, "after the last frame");
+  EXPECT_EQ(last.find("\x1b[38;2;"), std::string::npos);
+  EXPECT_LT(last.rfind("\x1b]"), last.find("\x1b[38;5;"));
 }
 
 // A terminal draws its block cursor in the cell's foreground: blanks left black on black would

@@ -24,12 +24,14 @@ class PtyRun:
     """One run of `argv` with a pseudo-terminal of `columns` x `rows` as its controlling terminal.
 
     Everything the program sends is kept in `output` and fed to a pyte screen; the primary device
-    attributes and status requests are answered as a VT220 would, and XTVERSION with `version`
-    when given.
+    attributes and status requests are answered as a VT220 would, XTVERSION with `version`, the
+    palette questions (OSC 4;N;?) with `palette` (16 colours as "rgb:...") and the colours' setting
+    asked back (DECRQSS of SGR) with `setting`, when given.
     """
 
     def __init__(self, argv, columns=80, rows=25, env=None, stdout=None, version=None,
-                 answer_queries=True, preexec=None, draw=True, reply_delay=0):
+                 palette=None, setting=None, answer_queries=True, preexec=None, draw=True,
+                 reply_delay=0):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         self.slave_name = os.ttyname(self.slave)
@@ -37,6 +39,9 @@ class PtyRun:
         self.stream = pyte.ByteStream(self.screen)
         self.output = bytearray()
         self.version = version
+        self.palette = palette
+        self.setting = setting
+        self.palette_answered_at = None  # how much output had come when the palette was answered
         self.answer_queries = answer_queries
         self.draw = draw  # False: output only kept, for a reader as fast as a real terminal
         self.reply_delay = reply_delay  # seconds each reply takes to come back, as over a network
@@ -70,17 +75,25 @@ class PtyRun:
             return
         seen = bytes(self.output[-4:]) + data
         start = len(seen) - len(data)
-        for request, reply in ((b"\x1b[>0q", None), (b"\x1b[c", b"\x1b[?62;22c"),
-                               (b"\x1b[5n", b"\x1b[0n")):
-            if request == b"\x1b[>0q":
-                if self.version is None:
-                    continue
-                reply = b"\x1bP>|" + self.version.encode() + b"\x1b\\"
+        requests = [(b"\x1b[c", b"\x1b[?62;22c"), (b"\x1b[5n", b"\x1b[0n")]
+        if self.version is not None:
+            requests.append((b"\x1b[>0q", b"\x1bP>|" + self.version.encode() + b"\x1b\\"))
+        if self.setting is not None:
+            requests.append((b"\x1bP$qm", b"\x1bP1$r" + self.setting.encode() + b"m\x1b\\"))
+        if self.palette is not None:
+            requests += [(b"\x1b]4;%d;?\x07" % k, b"\x1b]4;%d;%s\x07" % (k, self.palette[k].encode()))
+                         for k in range(16)]
+        found = []
+        for request, reply in requests:
             at = seen.find(request)
             while at >= 0:
                 if at + len(request) > start:
-                    self.due.append((time.monotonic() + self.reply_delay, reply))
+                    found.append((at, reply))
                 at = seen.find(request, at + 1)
+        for _, reply in sorted(found):  # in the order asked, as a terminal answers
+            self.due.append((time.monotonic() + self.reply_delay, reply))
+            if reply.startswith(b"\x1b]4;") and self.palette_answered_at is None:
+                self.palette_answered_at = len(self.output) + len(data)
         self._send_due()
 
     def _send_due(self):

@@ -165,9 +165,8 @@ int main(int argc, char** argv) {
   std::printf("%-10s %9s %9s %10s %10s %12s %9s %12s\n", "mode", "glow B/f", "glow max",
               "fade-in B", "fade-out B", "plain redraw", "glow/plain", "CPU/emul s");
   std::vector<std::pair<DrawingMode, DrawStatistics>> runs;
-  for (const DrawingMode mode :
-       {DrawingMode::Palette, DrawingMode::TrueColour, DrawingMode::Colours256,
-        DrawingMode::Console}) {
+  for (const DrawingMode mode : {DrawingMode::Palette, DrawingMode::TrueColour,
+                                 DrawingMode::Colours256, DrawingMode::Console}) {
     const Figures f = Measure(mode, glowSeconds);
     std::printf("%-10s %9.1f %9llu %10.1f %10.1f %12zu %8.1f%% %10.2f ms\n", DrawingModeName(mode),
                 f.glowBytesPerFrame, static_cast<unsigned long long>(f.glowBytesMostInAFrame),

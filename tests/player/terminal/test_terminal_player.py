@@ -150,7 +150,53 @@ class PaletteModeTest(PlayerTestCase):
                          "each index redefined is reset once, in a sequence of its own")
         output = bytes(finished.run.output)
         self.assertGreater(output.rindex(b"\x1b]104"), output.rindex(b"\x1b]4;"))
+        self.assertGivenBackBeforeTheLastFrame(output, [None] * 16)
         self.assertClosingMessage(finished.run.screen, "truecolor")
+
+    def assertGivenBackBeforeTheLastFrame(self, output, own, colour=b"\x1b[38;2;"):
+        """In the last update, each index redefined is reset, then set to the terminal's own
+        colour where it said one, and only then are the cells drawn over it, in 24-bit colour
+        unless `colour` says otherwise."""
+        redefined = sorted({i for i, _ in palette_sequences(output)[0]})
+        last = output[output.rindex(b"\x1b[?2026h"):]
+        expected = b"".join(b"\x1b]104;%d\x07" % i + (b"\x1b]4;%d;%s\x07" % (i, own[i].encode())
+                                                       if own[i] else b"") for i in redefined)
+        palette_end = last.index(colour)
+        self.assertIn(expected, last[:palette_end])
+        self.assertNotIn(b"\x1b]", last[palette_end:], "a palette change after the last frame")
+
+    def test_the_palette_given_back_is_the_one_the_terminal_said_it_had(self):
+        # Colours of the terminal's own, as it names them (4 hex digits), none the intro's.
+        own = ["rgb:%04x/%04x/%04x" % (0x1111 * (k % 3), 0x0f0f * k, 0xfedc - k) for k in range(16)]
+        for how in ("end", "SIGINT"):
+            with self.subTest(how=how):
+                args = ["--colors", "palette"] + (["--esc-after", "1"] if how == "end" else [])
+                run = start(args, palette=own)
+                if how == "SIGINT":
+                    run.pump(1.0)
+                    run.signal(signal.SIGINT)
+                finished = Finished(run)
+                self.assertEqual(finished.status, 0 if how == "end" else 255)
+                output = bytes(run.output)
+                self.assertIsNotNone(run.palette_answered_at, "the palette was not asked for")
+                early, _ = palette_sequences(output[:run.palette_answered_at])
+                self.assertEqual(early, [], "the palette changed before the terminal answered")
+                self.assertTrue(palette_sequences(output)[0], "palette mode sends OSC 4")
+                self.assertGivenBackBeforeTheLastFrame(output, own)
+                if how == "end":
+                    self.assertClosingMessage(run.screen, "truecolor")
+                else:  # the glow's picture stays, in 24-bit colour
+                    self.assertEqual(run.row_text(0, 0, 2), "^C")
+                    self.assertRegex(run.cell(0, 2).fg, "^[0-9a-f]{6}$")
+
+    def test_a_terminal_keeping_24_bit_colours_as_indices_gets_the_last_frame_in_256(self):
+        run = start(["--colors", "palette", "--esc-after", "1"], setting="0;38;5;16")
+        finished = Finished(run)
+        self.assertEqual(finished.status, 0)
+        output = bytes(run.output)
+        self.assertGivenBackBeforeTheLastFrame(output, [None] * 16, colour=b"\x1b[38;5;")
+        self.assertNotIn(b"\x1b[38;2;", output[output.rindex(b"\x1b[?2026h"):])
+        self.assertClosingMessage(run.screen, "256")
 
     def test_glow_changes_only_the_two_glowing_colours(self):
         # Between the fade-in and ESC nothing but colours 1 and 8 changes.
@@ -481,12 +527,26 @@ class ModeChoiceTest(PlayerTestCase):
         self.assertModesRestored(finished)
         return bytes(finished.run.output)
 
+    @staticmethod
+    def sets_palette(output):
+        return bool(palette_sequences(output)[0])
+
     def test_identified_terminals_get_the_exact_mode_they_spend_least_on(self):
-        self.assertIn(b"\x1b]4;", self.output_with({"KITTY_WINDOW_ID": "1"}))
-        self.assertIn(b"\x1b]4;", self.output_with({}, version="kitty(0.26.5)"))
+        self.assertTrue(self.sets_palette(self.output_with({"KITTY_WINDOW_ID": "1"})))
+        self.assertTrue(self.sets_palette(self.output_with({}, version="kitty(0.26.5)")))
         by_reply = self.output_with({}, version="XTerm(379)")
-        self.assertNotIn(b"\x1b]4;", by_reply)
+        self.assertFalse(self.sets_palette(by_reply))
         self.assertIn(b"\x1b[38;2;", by_reply)
+        # tmux answers for itself; from 3.3 on it takes palette changes into the pane.
+        for version, palette in (("tmux 3.3a", True), ("tmux 3.2a", False), (None, False)):
+            with self.subTest(version=version):
+                inside_tmux = self.output_with({"XTERM_VERSION": "XTerm(390)",
+                                                "TMUX": "/tmp/t,1,0"}, version=version)
+                self.assertEqual(self.sets_palette(inside_tmux), palette)
+                self.assertIn(b"\x1b[38;5;" if not palette else b"\x1b]4;1;rgb:", inside_tmux)
+        by_term = self.output_with({"TERM": "st-256color"})
+        self.assertFalse(self.sets_palette(by_term))
+        self.assertIn(b"\x1b[38;2;", by_term)
 
     def test_a_reply_that_misses_the_wait_still_chooses_the_mode(self):
         # Each reply 0.4 s late, twice the wait: a terminal identified late is drawn as it would
@@ -503,19 +563,15 @@ class ModeChoiceTest(PlayerTestCase):
                 self.assertClosingMessage(finished.run.screen, "truecolor")
 
     def test_others_get_24_bit_or_256_colours(self):
-        inside_tmux = self.output_with({"XTERM_VERSION": "XTerm(390)", "TMUX": "/tmp/t,1,0",
-                                        "COLORTERM": "truecolor"})
-        self.assertNotIn(b"\x1b]4;", inside_tmux)
-        self.assertIn(b"\x1b[38;5;", inside_tmux)
         # The outer terminal's variables live on inside screen, and must not count there.
         inside_screen = self.output_with({"XTERM_VERSION": "XTerm(379)", "VTE_VERSION": "7000",
                                           "COLORTERM": "truecolor", "STY": "1.pts-0.host",
                                           "TERM": "screen.xterm-256color"})
-        self.assertNotIn(b"\x1b]4;", inside_screen)
+        self.assertFalse(self.sets_palette(inside_screen))
         self.assertNotIn(b"\x1b[38;2;", inside_screen)
         self.assertIn(b"\x1b[38;5;", inside_screen)
         unknown = self.output_with({})
-        self.assertNotIn(b"\x1b]4;", unknown)
+        self.assertFalse(self.sets_palette(unknown))
         self.assertIn(b"\x1b[38;5;", unknown)
 
 

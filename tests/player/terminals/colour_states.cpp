@@ -4,7 +4,9 @@
 // the cells of the title picture and of the closing screen, and where the cursor ends. The
 // terminal matrix holds screenshots of real terminals to it.
 //
-//   colour_states SPEED ESC_AFTER_SECONDS truecolor|256|palette
+//   colour_states SPEED ESC_AFTER_SECONDS truecolor|256|palette [LAST_FRAME_MODE]
+//
+// The last frame is drawn in 24-bit colour in palette mode, unless LAST_FRAME_MODE says 256.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -71,11 +73,14 @@ class ColourRecorder : public FrontEnd {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto mode = argc == 4 ? DrawingModeNamed(argv[3]) : std::nullopt;
-  if (!mode) {
-    std::fputs("usage: colour_states SPEED ESC_AFTER_SECONDS truecolor|256|palette\n", stderr);
+  const auto mode = argc == 4 || argc == 5 ? DrawingModeNamed(argv[3]) : std::nullopt;
+  const auto last = argc == 5 ? DrawingModeNamed(argv[4]) : mode;
+  if (!mode || !last) {
+    std::fputs("usage: colour_states SPEED ESC_AFTER_SECONDS truecolor|256|palette [256]\n",
+               stderr);
     return 2;
   }
+  const bool last256 = *mode == DrawingMode::Colours256 || *last == DrawingMode::Colours256;
   const double speed = std::atof(argv[1]);
   const double escAfter = std::atof(argv[2]);
   // Set up as the player sets up its run.
@@ -96,9 +101,8 @@ int main(int argc, char** argv) {
   std::printf(",\n\"cursor\": [%d, %d, %d],\n\"closing_colours\": [", end.cursorVisible ? 1 : 0,
               end.cursorRow, end.cursorColumn);
   for (int k = 0; k < 16; ++k) {
-    // The last frame is drawn in 24-bit colour whatever the mode, but for 256 colours.
     const Rgb8 c =
-        Shown(*mode == DrawingMode::Colours256 ? *mode : DrawingMode::TrueColour, end.colours[k]);
+        Shown(last256 ? DrawingMode::Colours256 : DrawingMode::TrueColour, end.colours[k]);
     std::printf("%s[%u,%u,%u]", k == 0 ? "" : ",", c.red, c.green, c.blue);
   }
   std::printf("]}\n");

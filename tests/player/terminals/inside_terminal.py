@@ -6,6 +6,7 @@ import shlex
 import socket
 import subprocess
 import sys
+import time
 
 # Two 256-colour marks, at the top-left and bottom-right cells, tell the case where the cells are;
 # colours that no terminal's first sixteen have.
@@ -29,6 +30,16 @@ def swatches():
     return out + "\x1b[0m"
 
 
+def wait_for_size(columns, rows, timeout=10):
+    """A window that a compositor sizes after the start (foot in cage) begins smaller."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        size = os.get_terminal_size(1)
+        if size.columns >= columns and size.lines >= rows:
+            return
+        time.sleep(0.05)
+
+
 def main():
     connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     connection.connect(sys.argv[1])
@@ -43,6 +54,7 @@ def main():
         if not words:
             continue
         if words[0] == "calibrate":
+            wait_for_size(80, 25)
             tty_write("\x1b[0m\x1b[?25l\x1b[2J\x1b[H\x1b[48;5;%dm \x1b[25;80H\x1b[48;5;%dm \x1b[0m"
                       % (MARK_TOP_LEFT, MARK_BOTTOM_RIGHT) + swatches())
             reply("ok")

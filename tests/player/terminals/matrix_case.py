@@ -2,7 +2,7 @@
 drawing mode, checked on screenshots.
 
     matrix_case.py TERMINAL MODE
-    matrix_case.py --list      # every case: terminal, mode, then the programs it needs
+    matrix_case.py --list      # every case: terminal, mode, processors, the programs it needs
 
 INTRO and COLOUR_STATES name the player and the helper that works out on the emulated PC alone
 the colours of every frame. Prints one line per check; the first failure ends the case with
@@ -59,8 +59,25 @@ def check(condition, what):
         raise CaseFailed(what)
 
 
-def colour_states(mode, speed, esc_after):
-    out = subprocess.run([COLOUR_STATES, str(speed), str(esc_after), mode], capture_output=True,
+# write(2) by machine, as /proc/PID/syscall names it.
+WRITE_CALL = {"x86_64": "1", "aarch64": "64", "i686": "4", "armv7l": "4"}[os.uname().machine]
+
+
+def stopped_in_a_write(pid):
+    """Whether `pid`, sent SIGSTOP, has stopped, and did so in a write()."""
+    for attempt in range(200):
+        with open("/proc/%d/stat" % pid) as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+        if state == "T":
+            with open("/proc/%d/syscall" % pid) as f:
+                return f.read().split()[0] == WRITE_CALL
+        time.sleep(0.001)
+    raise CaseFailed("the player did not stop")
+
+
+def colour_states(mode, speed, esc_after, last_frame=None):
+    out = subprocess.run([COLOUR_STATES, str(speed), str(esc_after), mode] +
+                         ([last_frame] if last_frame else []), capture_output=True,
                          text=True, check=True, timeout=60).stdout
     states = json.loads(out)
     for frame in states["frames"]:
@@ -89,21 +106,41 @@ class Case:
         self.session = session
         self.mode = mode
         self.expected_mode = expected_mode
-        self.states = colour_states(expected_mode, SPEED, ESC_AFTER)
+        # The mode of the last frame, which stays on the screen.
+        self.last_mode = expected_mode
+        if expected_mode == "palette" and session.terminal.last_frame:
+            self.last_mode = session.terminal.last_frame
+        self.states = self.colour_states(SPEED, ESC_AFTER)
+        self.held_for = 0.0  # how long the player has been held, in seconds
         picture = self.states["picture"]
         self.blue = first_cell(picture, FULL_BLOCK, 1)
         self.grey = first_cell(picture, FULL_BLOCK, 8)
+
+    def colour_states(self, speed, esc_after):
+        return colour_states(self.expected_mode, speed, esc_after, self.last_mode)
 
     def say(self, text):
         print("%s %s: %s" % (self.session.terminal.name, self.mode, text), flush=True)
 
     def held(self, pid):
-        """A screenshot of the moment: the player stopped, the terminal done drawing."""
-        os.kill(pid, signal.SIGSTOP)
+        """A screenshot of the moment: the player stopped between two frames, the terminal done
+        drawing. Stopped in the middle of a frame's write, as a busy machine has it now and then,
+        the terminal would show the part it got, and the rest of the cells as the frame before."""
+        for attempt in range(100):
+            os.kill(pid, signal.SIGSTOP)
+            if not stopped_in_a_write(pid):
+                break
+            os.kill(pid, signal.SIGCONT)
+            time.sleep(0.003)
+        else:
+            raise CaseFailed("the player was stopped in a write 100 times over")
+        stopped = time.monotonic()
         try:
             return self.session.settled_screenshot()
         finally:
             os.kill(pid, signal.SIGCONT)
+            # The player's clock takes up where it stopped: later moments of the run come later.
+            self.held_for += time.monotonic() - stopped
 
     @staticmethod
     def mode_by_bytes(pid, seconds):
@@ -136,8 +173,14 @@ class Case:
         check(reply.startswith("pid "), "the player did not start: " + reply)
         pid = int(reply.split()[1])
         started = time.monotonic()
+        self.held_for = 0.0
 
-        time.sleep(max(0.0, started + 0.3 - time.monotonic()))
+        def until(seconds):
+            """Until `seconds` of the run on the player's clock, which stands while it is held:
+            held longer on a busy machine, the glow would otherwise be held in the fade-in."""
+            time.sleep(max(0.0, started + self.held_for + seconds - time.monotonic()))
+
+        until(0.3)
         colours = self.logo_colours(self.held(pid))
         last_fade = [f for f in self.states["frames"] if f["t"] < FADE_IN_END][-1]
         matching = [f for f in self.frames_matching(colours, 0, FADE_IN_END)
@@ -147,14 +190,14 @@ class Case:
         self.say("fade-in: blue and grey blocks %s, %s as at %.3f s" % (colours + (
             matching[0]["t"],)))
 
-        time.sleep(max(0.0, started + 1.2 - time.monotonic()))
+        until(1.2)
         colours = self.logo_colours(self.held(pid))
         matching = self.frames_matching(colours, FADE_IN_END, ESC_AFTER + 0.05)
         check(matching, "glow: blue and grey blocks %s, %s are no glow frame's" % colours)
         self.say("glow: blue and grey blocks %s, %s as at %.3f s" % (colours + (
             matching[0]["t"],)))
 
-        time.sleep(max(0.0, started + 1.4 - time.monotonic()))
+        until(1.4)
         drawn = self.mode_by_bytes(pid, 0.5)
         check(drawn == self.expected_mode, "drawn in %s, not %s" % (drawn, self.expected_mode))
         self.say("drawn in %s mode" % drawn)
@@ -166,7 +209,7 @@ class Case:
         self.session.ask("clear")
         reply = self.session.ask("run", INTRO, "--colors", self.mode, "--esc-after", "1")
         check(reply.startswith("pid "), "the player did not start: " + reply)
-        self.check_the_end(colour_states(self.expected_mode, 1, 1))
+        self.check_the_end(self.colour_states(1, 1))
 
     def check_the_end(self, states):
         reply = self.session.reply(30)
@@ -192,6 +235,12 @@ class Case:
             check(all(distance(p, background) <= distance(want, background) + TEXT_TOLERANCE
                       for p in pixels), "closing row %d: a pixel in another colour" % row)
         self.say("closing text in %s" % (want,))
+        # Blanks show their background exactly: no glyph, no antialiasing.
+        blanks = [(r, c) for r in range(5, 25) for c in range(0, 80, 16)
+                  if closing[r * 80 + c][0] == SPACE]
+        shown = {self.session.centre(shot, r, c) for r, c in blanks}
+        check(shown == {background}, "the closing screen's blanks in %s, not %s" % (
+            sorted(shown), background))
 
     def check_cursor(self, where, shot):
         """The terminal's cursor shows: its cell differs from the same blank beside it, in one of
@@ -248,15 +297,23 @@ class Case:
         pid = int(reply.split()[1])
         time.sleep(1.0)
         shot = self.held(pid)
-        check(uniform(s.cell(shot, 0, 0)) and uniform(s.cell(shot, 0, 1)),
+        check(uniform(s.interior(shot, 0, 0)) and uniform(s.interior(shot, 0, 1)),
               "the top-left cells are not blank in the glow")
         os.kill(pid, signal.SIGINT)
         reply = s.reply(30)
         check(reply == "exit 255 same", "after SIGINT '%s', not 'exit 255 same'" % reply)
         shot = s.settled_screenshot()
-        check(not uniform(s.cell(shot, 0, 0)) and not uniform(s.cell(shot, 0, 1)),
+        check(not uniform(s.interior(shot, 0, 0)) and not uniform(s.interior(shot, 0, 1)),
               "no ^C at the top left")
         self.say("SIGINT in the glow: status 255, stty -g as before, ^C at the top left")
+        # The picture left is the glow's as the last frame drew it, not changed by the palette
+        # given back after it.
+        colours = self.logo_colours(shot)
+        glow = colour_states(self.last_mode, 1, 60)["frames"]
+        check(any(f["t"] > FADE_IN_END * SPEED and (f["colours"][1], f["colours"][8]) == colours
+                  for f in glow),
+              "after SIGINT: blue and grey blocks %s, %s are no glow frame's" % colours)
+        self.say("after SIGINT the picture in a glow frame's colours %s, %s" % colours)
         self.check_cursor((1, 0), shot)
         self.check_cursor_over_blanks(self.states["picture"], range(18, 25))
 
@@ -265,7 +322,7 @@ def main():
     if sys.argv[1:] == ["--list"]:
         for terminal in TERMINALS.values():
             for mode in terminal.modes:
-                print(terminal.name, mode, *terminal.programs, *TOOLS)
+                print(terminal.name, mode, terminal.processors, *terminal.programs, *TOOLS)
         return 0
     name, mode = sys.argv[1], sys.argv[2]
     terminal = TERMINALS[name]

@@ -2,6 +2,7 @@
 case sends it commands, takes screenshots and finds the cells on them."""
 
 import os
+import pwd
 import shlex
 import shutil
 import signal
@@ -57,22 +58,29 @@ class TerminalSession:
         listener.listen(1)
         runtime = os.path.join(self.home, "runtime")
         os.mkdir(runtime, 0o700)
+        user = {}
+        if self.terminal.user and os.geteuid() == 0:
+            entry = pwd.getpwnam(self.terminal.user)
+            for owned in (self.home, path, runtime):
+                os.chown(owned, entry.pw_uid, entry.pw_gid)
+            user = {"user": entry.pw_uid, "group": entry.pw_gid, "extra_groups": []}
         environment = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
             "DISPLAY": self.server.display, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
-            "SHELL": "/bin/sh", "USER": os.environ.get("USER", "root"),
+            "SHELL": "/bin/sh", "USER": self.terminal.user or os.environ.get("USER", "root"),
             "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
             "SCREENDIR": os.path.join(self.home, "screens"),
         }
         environment.update(self.terminal.environment)
-        driver = [sys.executable, os.path.join(os.path.dirname(__file__), "inside_terminal.py"),
-                  path]
+        # Another user may not reach this Python; the system's has all the driver needs.
+        python = "/usr/bin/python3" if user else sys.executable
+        driver = [python, os.path.join(os.path.dirname(__file__), "inside_terminal.py"), path]
         self.log = open(os.path.join(self.home, "terminal.log"), "w+")
         try:
             self.process = subprocess.Popen(
                 self.terminal.command(driver, self.home), env=environment, cwd=self.home,
                 stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
-                start_new_session=True, preexec_fn=die_with_parent)
+                start_new_session=True, preexec_fn=die_with_parent, **user)
         except OSError as failure:
             raise CannotStart(str(failure))
         listener.settimeout(0.2)
@@ -133,7 +141,9 @@ class TerminalSession:
         raise AssertionError("the screen did not settle in %d s" % timeout)
 
     def calibrate(self, timeout=15):
-        """Finds the cells from the two marks; returns the first settled screenshot with them."""
+        """Finds the cells from the two marks; returns the first settled screenshot with them.
+        A window that is sized after it starts (foot in cage) may lose the marks to the resize:
+        they are drawn again until they line up."""
         self.ask("calibrate")
         deadline = time.monotonic() + timeout
         while True:
@@ -141,26 +151,33 @@ class TerminalSession:
             top_left = shot.find(colour_256(MARK_TOP_LEFT))
             bottom_right = shot.find(colour_256(MARK_BOTTOM_RIGHT))
             if top_left and bottom_right:
-                break
-            if time.monotonic() > deadline:
+                x, y = top_left
+                width = height = 0
+                while shot.at(x + width, y) == colour_256(MARK_TOP_LEFT):
+                    width += 1
+                while shot.at(x, y + height) == colour_256(MARK_TOP_LEFT):
+                    height += 1
+                if (bottom_right[0] - x) == 79 * width and (bottom_right[1] - y) == 24 * height:
+                    self.geometry = (x, y, width, height)
+                    return shot
+                if time.monotonic() > deadline:
+                    raise AssertionError("cells of %dx%d from %d,%d do not reach the mark at %s"
+                                         % (width, height, x, y, bottom_right))
+                self.ask("calibrate")
+            elif time.monotonic() > deadline:
                 raise AssertionError("the calibration marks are not on the screen")
             time.sleep(0.2)
-        x, y = top_left
-        width = height = 0
-        while shot.at(x + width, y) == colour_256(MARK_TOP_LEFT):
-            width += 1
-        while shot.at(x, y + height) == colour_256(MARK_TOP_LEFT):
-            height += 1
-        if (bottom_right[0] - x) != 79 * width or (bottom_right[1] - y) != 24 * height:
-            raise AssertionError("cells of %dx%d from %d,%d do not reach the mark at %s" %
-                                 (width, height, x, y, bottom_right))
-        self.geometry = (x, y, width, height)
-        return shot
 
     def cell(self, shot, row, column):
         """The pixels of one cell, row by row."""
         x, y, width, height = self.geometry
         return shot.region(x + column * width, y + row * height, width, height)
+
+    def interior(self, shot, row, column):
+        """The pixels of one cell but its outermost ones, which a neighbour's antialiased glyph
+        may reach into (mlterm draws block glyphs from the font, a pixel beyond their cell)."""
+        x, y, width, height = self.geometry
+        return shot.region(x + column * width + 1, y + row * height + 1, width - 2, height - 2)
 
     def centre(self, shot, row, column):
         x, y, width, height = self.geometry
