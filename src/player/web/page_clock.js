@@ -2,12 +2,17 @@
 // tab shows and stands still while it is hidden, so the intro pauses there; a long gap between two
 // readings (a busy page) is forgiven, never caught up. It wakes the program by a timer set for the
 // time it waits for, not at every animation frame: a page that asks for no frame costs the
-// browser no frame. The clock can be held at a time, for tests and for looking at one moment.
+// browser no frame. While it runs, the program may run a little ahead of it, so that the page
+// is woken only for screens that changed. The clock can be held at a time, for tests and for
+// looking at one moment; the program never runs past a held or hidden clock.
 "use strict";
 
 class PageClock {
   // Host time falling this far behind is forgiven rather than caught up at full speed.
   static MaxStepSeconds = 0.25;
+  // How far ahead of a running clock the program may go without waiting; keys typed meanwhile
+  // reach it at most this late.
+  static MaxLeadSeconds = 0.1;
 
   constructor() {
     this.seconds = 0;
@@ -47,6 +52,13 @@ class PageClock {
   reached(seconds) {
     this.advance();
     return this.seconds >= seconds;
+  }
+
+  // Whether the program may go on to `seconds` now: the clock has reached it, or runs and is
+  // close enough behind.
+  mayRunTo(seconds) {
+    if (this.reached(seconds)) return true;
+    return this.heldAt === null && !document.hidden && seconds - this.seconds <= PageClock.MaxLeadSeconds;
   }
 
   // Resolves once the clock has reached `seconds`.

@@ -1,7 +1,7 @@
-// The intro in a web page. The program runs synchronously, so at each 70 Hz refresh of emulated
-// time that lies ahead of the page's clock it yields to the browser (Asyncify) until the page has
-// caught up. The page's clock (page_clock.js) follows the host's and stands still while the tab
-// is hidden.
+// The intro in a web page. The program runs synchronously and yields to the browser (Asyncify)
+// only when it must: to show a screen that changed once the page's clock reaches its refresh, and
+// when it has run as far ahead of the clock as the clock lets it. The page's clock (page_clock.js)
+// follows the host's and stands still while the tab is hidden.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -20,6 +20,8 @@
 // --- The page's side (page_clock.js, intro_page.js).
 
 EM_JS(int, PageTimeReached, (double seconds), { return Module.introPage.clock.reached(seconds); });
+
+EM_JS(int, PageMayRunTo, (double seconds), { return Module.introPage.clock.mayRunTo(seconds); });
 
 EM_ASYNC_JS(void, WaitForPageTime, (double seconds),
             { await Module.introPage.clock.reach(seconds); });
@@ -65,16 +67,15 @@ class WebPlayer : public player::FrontEnd {
 
  private:
   void SwitchedOn(const DisplaySnapshot& screen, Machine&) override {
-    latest_ = screen;
-    Present(latest_);
+    due_ = 0;
+    Present(screen);
   }
 
-  // The canvas shows the screen of the latest refresh the page's clock has reached: only when
-  // the page has to wait does it draw.
+  // The canvas shows the screen of the latest refresh the page's clock has reached. A refresh
+  // whose screen looks as the last one shown needs no wait: the page is woken only to show one.
   void WaitUntil(double seconds) override {
-    if (PageTimeReached(seconds)) return;
-    Present(latest_);
-    WaitForPageTime(seconds);
+    due_ = seconds;
+    if (!PageMayRunTo(seconds)) WaitForDue();
   }
 
   void TakeInput(Machine& machine) override {
@@ -84,20 +85,29 @@ class WebPlayer : public player::FrontEnd {
     input_ = {};
   }
 
-  void Show(const DisplaySnapshot& screen, Machine&) override { latest_ = screen; }
+  void Show(const DisplaySnapshot& screen, Machine&) override { Present(screen); }
 
-  void Ended(const DisplaySnapshot& screen, Machine&) override { Present(screen); }
+  void Ended(const DisplaySnapshot& screen, Machine&) override {
+    WaitForDue();
+    Present(screen);
+  }
 
+  void WaitForDue() {
+    if (!PageTimeReached(due_)) WaitForPageTime(due_);
+  }
+
+  // The picture changes at once; the canvas gets it when its refresh is due.
   void Present(const DisplaySnapshot& snapshot) {
     const player::pixels::Rect changed = picture_.Update(snapshot);
     if (changed.empty()) return;
+    WaitForDue();
     PresentFrame(picture_.rgba(), picture_.width(), picture_.height(), changed.left, changed.top,
                  changed.width, changed.height);
   }
 
   player::web::CanvasPicture picture_;
   PageInput input_;
-  DisplaySnapshot latest_;
+  double due_ = 0;  // the emulated time of the refresh being shown
 };
 
 WebPlayer& Player() {

@@ -138,6 +138,24 @@ test("the screen at a known emulated time is the pixel renderer's", async () => 
   }
 });
 
+test("a page playing at its own pace shows no screen before its time", async () => {
+  // The program runs ahead of a running clock between changed screens; held at a moment of the
+  // glow, the canvas shows that moment's screen, not one the program has already reached.
+  for (const after of [0.6, 1.7, 2.2]) {
+    const page = await openPage();
+    await page.waitForFunction((s) => introPage.clock.seconds > s, { timeout: 20000 }, after);
+    const seconds = await page.evaluate(() => {
+      introPage.clock.advance();
+      const at = introPage.clock.seconds + 0.01;
+      return introPage.clock.hold(at) ? at : null;
+    });
+    assert.notEqual(seconds, null);
+    await settle(page);
+    assertSamePicture(await shown(page), expected("--at", String(seconds)), `held at ${seconds} s`);
+    await page.close();
+  }
+});
+
 test("ESC fades the picture out and leaves the closing message", async () => {
   const page = await openPage(`?at=${GlowSeconds}`);
   await settle(page);
