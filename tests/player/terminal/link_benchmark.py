@@ -227,8 +227,11 @@ def main():
                                                   "ESC to exit", "exit to last byte", "frames"))
     with multiprocessing.Pool(args.jobs) as pool:
         for r in pool.imap(one_case, cases):
-            shown = figure(r.get("pace"), 0) if r["glow_seen"] else "no glow"
-            ends = figure(r.get("end_to_end"), 0) if r["glow_seen"] else "no glow"
+            few = "<2 frames"  # the glow reached the screen, but fewer than two of its frames
+            shown = (figure(r["pace"], 0) if r.get("pace") is not None else few) \
+                if r["glow_seen"] else "no glow"
+            ends = (figure(r["end_to_end"], 0) if r.get("end_to_end") is not None else few) \
+                if r["glow_seen"] else "no glow"
             print("%-13s %-9s %10s %11s %11ss %17ss %7d" % (
                 r["link"], r["mode"], shown, ends, figure(r.get("esc_to_exit"), EXIT_WAIT),
                 figure(r.get("exit_to_last_byte"), EXIT_WAIT), r.get("frames", 0)), flush=True)
