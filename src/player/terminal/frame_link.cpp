@@ -88,7 +88,11 @@ void FrameLink::Send(std::string_view frame, double now, bool waits) {
     std::size_t cut = frame.size();
     const std::size_t length = SliceLength();
     if (slow && frame.size() > length + EndUpdate.size()) {
-      const std::size_t escape = frame.find('\x1b', length);
+      // The last escape within the length, so that a slice is no longer than that, unless that
+      // would leave it under half of it (24-bit colours take some 40 bytes).
+      std::size_t escape = frame.rfind('\x1b', length);
+      if (escape == std::string_view::npos || escape < length / 2)
+        escape = frame.find('\x1b', length);
       if (escape != std::string_view::npos && escape + EndUpdate.size() < frame.size()) {
         cut = escape;
       }
