@@ -51,6 +51,10 @@ double FrameLink::InFlightSeconds() const {
   return static_cast<double>(bytes) / bytesPerSecond_;
 }
 
+std::size_t FrameLink::SliceLength() const {
+  return std::max(SliceBytes, static_cast<std::size_t>(bytesPerSecond_ * SliceSeconds));
+}
+
 bool FrameLink::Clear(double now) {
   if (answers_ == Answers::Unknown && firstRequestAt_ >= 0 &&
       now - firstRequestAt_ > FirstAnswerSeconds) {
@@ -67,7 +71,7 @@ bool FrameLink::Clear(double now) {
   std::size_t bytes = 0;
   for (std::size_t i = waived_; i < requests_.size(); ++i) bytes += requests_[i].bytes;
   const double carried =
-      std::max(static_cast<double>(SliceBytes), bytesPerSecond_ * FastRoundTripSeconds);
+      std::max(static_cast<double>(SliceLength()), bytesPerSecond_ * FastRoundTripSeconds);
   return answers_ == Answers::Yes && roundTrip_ < FastRoundTripSeconds &&
          age < FastRoundTripSeconds && static_cast<double>(bytes) < carried;
 }
@@ -82,8 +86,13 @@ void FrameLink::Send(std::string_view frame, double now, bool waits) {
   const bool slow = bytesPerSecond_ > 0 && bytesPerSecond_ < SlowLinkBytesPerSecond;
   while (!frame.empty()) {
     std::size_t cut = frame.size();
-    if (slow && frame.size() > SliceBytes + EndUpdate.size()) {
-      const std::size_t escape = frame.find('\x1b', SliceBytes);
+    const std::size_t length = SliceLength();
+    if (slow && frame.size() > length + EndUpdate.size()) {
+      // The last escape within the length, so that a slice is no longer than that, unless that
+      // would leave it under half of it (24-bit colours take some 40 bytes).
+      std::size_t escape = frame.rfind('\x1b', length);
+      if (escape == std::string_view::npos || escape < length / 2)
+        escape = frame.find('\x1b', length);
       if (escape != std::string_view::npos && escape + EndUpdate.size() < frame.size()) {
         cut = escape;
       }

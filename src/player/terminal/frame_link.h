@@ -26,10 +26,13 @@ class FrameLink {
   // A request unanswered for this long (or four times what the bytes in flight should take) is
   // given up on, and frames go on.
   static constexpr double LostRequestSeconds = 5.0;
-  // A link measured slower than this gets frames in slices of at least this many bytes (a slice
-  // ends before the next escape): about a second at 2400 baud.
+  // A link measured slower than this gets frames in slices of about what it carries in
+  // SliceSeconds, and at least SliceBytes (a slice ends before the next escape): the end, which
+  // must wait for the slice on the way, waits no longer than that, and a slice's own requests and
+  // update marks (some 20 bytes) stay a small part of it.
   static constexpr double SlowLinkBytesPerSecond = 50'000;
-  static constexpr std::size_t SliceBytes = 256;
+  static constexpr double SliceSeconds = 0.25;
+  static constexpr std::size_t SliceBytes = 64;
   // Frames smaller than this say more about the link's delay than its speed.
   static constexpr std::size_t MeasuredFrameBytes = 1024;
 
@@ -79,6 +82,7 @@ class FrameLink {
     bool waits;         // for the answers to what went before
   };
   double InFlightSeconds() const;
+  std::size_t SliceLength() const;
   // Whether the terminal has answered for what went before, as far as it is waited for.
   bool Clear(double now);
 

@@ -9,9 +9,10 @@ back), and "queue-BAUD", one drained at once into a queue that the screen emptie
 fast pipe to a slow screen, as over ssh). Device attributes and status requests are answered as
 the screen reaches them, as a terminal at the end of the link would. The player is the benchmark
 build that writes the emulated time into the screen's bottom row, so each frame the screen
-completes says when it was taken; the pace is the emulated time between the first and last glow
-frames seen over GLOW wall seconds (from 5 s after the glow reaches the screen), divided by the
-wall time between them. A figure that did not
+completes says when it was taken, and it is seen when its clock first shows; the pace is the slope
+of a least-squares line through the emulated against the wall times of every glow frame seen over
+GLOW wall seconds (from 5 s after the glow reaches the screen), and "first-last" the emulated time
+between the first and last of them over the wall time between them. A figure that did not
 come within its wait is printed as ">N".
 """
 
@@ -80,8 +81,10 @@ class Screen:
                 break
             self.run.stream.feed(bytes(self.frame[:end + len(SYNC_END)]))
             del self.frame[:end + len(SYNC_END)]
+            # A frame sent in slices completes each slice as an update of its own: the frame is
+            # seen when its clock, in the bottom row, first shows.
             seconds = frame_time(self.run.screen)
-            if seconds is not None:
+            if seconds is not None and (not self.dated or self.dated[-1][1] != seconds):
                 self.dated.append((now, seconds))
 
     def turn(self, wait):
@@ -134,9 +137,29 @@ class Screen:
         return self.eof or not readable
 
 
-def pace(dated, since, until):
+def glow_frames(dated, since, until):
     glow = [(w, e) for w, e in dated if e >= GLOW_FROM and since <= w <= until]
-    if len(glow) < 2 or glow[-1][0] - glow[0][0] < 1:
+    return glow if len(glow) >= 2 and glow[-1][0] - glow[0][0] >= 1 else None
+
+
+def pace(dated, since, until):
+    """The slope of a least-squares line through every glow frame's (wall, emulated) time: a
+    frame's emulated time is when it was taken, its wall time when the screen completed it, and
+    the latter varies by up to a frame's own time on the link, which the first and last frames
+    alone would count in full."""
+    glow = glow_frames(dated, since, until)
+    if glow is None:
+        return None
+    mean_w = sum(w for w, _ in glow) / len(glow)
+    mean_e = sum(e for _, e in glow) / len(glow)
+    spread = sum((w - mean_w) ** 2 for w, _ in glow)
+    return sum((w - mean_w) * (e - mean_e) for w, e in glow) / spread
+
+
+def end_to_end_pace(dated, since, until):
+    """The emulated time between the first and last glow frames over the wall time between them."""
+    glow = glow_frames(dated, since, until)
+    if glow is None:
         return None
     return (glow[-1][1] - glow[0][1]) / (glow[-1][0] - glow[0][0])
 
@@ -158,6 +181,10 @@ def one_case(case):
         while time.monotonic() < measure_end:
             screen.turn(0.01)
         result["pace"] = pace(screen.dated, glow_start or 0, measure_end)
+        result["end_to_end"] = end_to_end_pace(screen.dated, glow_start or 0, measure_end)
+        if os.environ.get("LINK_BENCHMARK_DUMP"):
+            with open("%s/%s-%s.txt" % (os.environ["LINK_BENCHMARK_DUMP"], link, mode), "w") as f:
+                f.writelines("%.3f %.2f\n" % d for d in screen.dated)
         result["glow_seen"] = glow_start is not None
         esc = time.monotonic()
         os.write(run.master, b"\x1b")
@@ -195,13 +222,18 @@ def main():
              for link in args.links.split(",") for mode in args.modes.split(",")]
     print("glow measured over %.0f wall s, from %.0f s after it reaches the screen (waits: glow "
           "%.0f s, exit and last byte %.0f s)" % (args.glow, SETTLE, GLOW_WAIT, EXIT_WAIT))
-    print("%-13s %-9s %10s %12s %18s %7s" % ("link", "mode", "glow pace", "ESC to exit",
-                                             "exit to last byte", "frames"))
+    print("glow pace: a least-squares line through every glow frame; first-last: between those two")
+    print("%-13s %-9s %10s %11s %12s %18s %7s" % ("link", "mode", "glow pace", "first-last",
+                                                  "ESC to exit", "exit to last byte", "frames"))
     with multiprocessing.Pool(args.jobs) as pool:
         for r in pool.imap(one_case, cases):
-            shown = figure(r.get("pace"), 0) if r["glow_seen"] else "no glow"
-            print("%-13s %-9s %10s %11ss %17ss %7d" % (
-                r["link"], r["mode"], shown, figure(r.get("esc_to_exit"), EXIT_WAIT),
+            few = "<2 frames"  # the glow reached the screen, but fewer than two of its frames
+            shown = (figure(r["pace"], 0) if r.get("pace") is not None else few) \
+                if r["glow_seen"] else "no glow"
+            ends = (figure(r["end_to_end"], 0) if r.get("end_to_end") is not None else few) \
+                if r["glow_seen"] else "no glow"
+            print("%-13s %-9s %10s %11s %11ss %17ss %7d" % (
+                r["link"], r["mode"], shown, ends, figure(r.get("esc_to_exit"), EXIT_WAIT),
                 figure(r.get("exit_to_last_byte"), EXIT_WAIT), r.get("frames", 0)), flush=True)
 
 
