@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "player/options.h"
+#include "player/command_line/parse_options.h"
 #include "player/terminal/terminal_player.h"
 #ifdef INTRO_HAVE_CAPTURE
 #include "player/capture/capture.h"

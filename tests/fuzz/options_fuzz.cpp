@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "player/option_table.h"
-#include "player/options.h"
+#include "player/command_line/option_table.h"
+#include "player/command_line/parse_options.h"
 
 namespace {
 

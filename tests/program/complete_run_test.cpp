@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "player/intro_program.h"
+#include "player/run/intro_program.h"
 #include "program/palette/palette_tables.h"
 #include "scenario.h"
 

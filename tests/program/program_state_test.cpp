@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "player/intro_program.h"
+#include "player/run/intro_program.h"
 #include "program/intro/reloadable_state.h"
 #include "scenario.h"
 

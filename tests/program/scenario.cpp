@@ -4,7 +4,7 @@
 
 #include "pc/emulated/attribute_controller.h"
 #include "pc/emulated/current_machine.h"
-#include "player/intro_program.h"
+#include "player/run/intro_program.h"
 
 namespace scenario {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "player/capture/screen_capture.h"
-#include "player/intro_run.h"
-#include "player/pixels/atomic_file.h"
+#include "player/host/atomic_file.h"
 #include "player/pixels/png_output.h"
 #include "player/pixels/psf_file.h"
+#include "player/run/intro_run.h"
 
 namespace player {
 
@@ -23,12 +23,12 @@ int Capture(const Options& options) {
     settings.stopAtSeconds = options.atSeconds;
     IntroRun run(settings);
     // Find out about an unwritable path before the run, not after it.
-    { AtomicFile probe(options.capturePath); }
+    { host::AtomicFile probe(options.capturePath); }
     WritePng(ScreenAt(run, font), options.capturePath);
     return 0;
   } catch (const FontError& error) {
     std::fprintf(stderr, "dosintro: %s\n", error.what());
-  } catch (const OutputError& error) {
+  } catch (const host::OutputError& error) {
     std::fprintf(stderr, "dosintro: %s\n", error.what());
   }
   return 1;

@@ -2,7 +2,7 @@
 // an animated GIF of the whole run or as a PNG of one moment.
 #pragma once
 
-#include "player/options.h"
+#include "player/command_line/options.h"
 
 namespace player {
 

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "player/display_snapshot.h"
-#include "player/front_end.h"
 #include "player/pixels/gif_animation.h"
 #include "player/pixels/text_renderer.h"
+#include "player/run/display_snapshot.h"
+#include "player/run/front_end.h"
 
 namespace player::pixels {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "player/intro_run.h"
 #include "player/pixels/psf_font.h"
 #include "player/pixels/text_image.h"
+#include "player/run/intro_run.h"
 
 namespace player::pixels {
 

@@ -53,8 +53,8 @@ GifAnimation::~GifAnimation() {
 void GifAnimation::Check(int result, const char* step) {
   if (result == GIF_ERROR) {
     const char* why = GifErrorString(gif_ != nullptr ? gif_->Error : 0);
-    throw OutputError("cannot write " + file_.path() + ": " + step + ": " +
-                      (why != nullptr ? why : "failed"));
+    throw host::OutputError("cannot write " + file_.path() + ": " + step + ": " +
+                            (why != nullptr ? why : "failed"));
   }
 }
 
@@ -94,7 +94,7 @@ void GifAnimation::AddFrame(const IndexedImage& image, double seconds) {
 }
 
 void GifAnimation::Finish(double endSeconds, double holdSeconds) {
-  if (!pending_) throw OutputError("cannot write " + file_.path() + ": no frame to write");
+  if (!pending_) throw host::OutputError("cannot write " + file_.path() + ": no frame to write");
   const long delay = std::max(0L, Centiseconds(endSeconds) - pending_->startCentiseconds) +
                      Centiseconds(holdSeconds);
   Write(*pending_, delay);
@@ -103,7 +103,7 @@ void GifAnimation::Finish(double endSeconds, double holdSeconds) {
   GifFileType* gif = gif_;
   gif_ = nullptr;
   if (EGifCloseFile(gif, &error) == GIF_ERROR) {
-    throw OutputError("cannot write " + file_.path() + ": " + GifErrorString(error));
+    throw host::OutputError("cannot write " + file_.path() + ": " + GifErrorString(error));
   }
   file_.Commit();
 }
@@ -112,7 +112,7 @@ void GifAnimation::WriteHeader(const IndexedImage& first) {
   int error = 0;
   gif_ = EGifOpenFileHandle(file_.TakeDescriptor(), &error);
   if (gif_ == nullptr) {
-    throw OutputError("cannot write " + file_.path() + ": " + GifErrorString(error));
+    throw host::OutputError("cannot write " + file_.path() + ": " + GifErrorString(error));
   }
   EGifSetGifVersion(gif_, true);
   // The global table is the first written frame's, which may not be the first frame added.

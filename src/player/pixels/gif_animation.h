@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "player/pixels/atomic_file.h"
+#include "player/host/atomic_file.h"
 #include "player/pixels/text_image.h"
 
 namespace player::pixels {
@@ -45,7 +45,7 @@ class GifAnimation {
   IndexedImage OnCanvas(const IndexedImage& image) const;
   void Check(int result, const char* step);
 
-  AtomicFile file_;
+  host::AtomicFile file_;
   GifFileType* gif_ = nullptr;
   std::optional<Pending> pending_;
   IndexedImage shown_;  // what a decoder shows after the frames written so far

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "player/pixels/atomic_file.h"
+#include "player/host/atomic_file.h"
 
 namespace player::pixels {
 
 void WritePng(const IndexedImage& image, const std::string& path) {
-  AtomicFile file(path);
+  host::AtomicFile file(path);
   std::FILE* stream = fdopen(file.TakeDescriptor(), "wb");
-  if (stream == nullptr) throw OutputError("cannot write " + path + ": out of memory");
+  if (stream == nullptr) throw host::OutputError("cannot write " + path + ": out of memory");
 
   png_image png;
   std::memset(&png, 0, sizeof png);
@@ -35,8 +35,8 @@ void WritePng(const IndexedImage& image, const std::string& path) {
   const bool flushed = std::fflush(stream) == 0;
   const int flushError = errno;
   std::fclose(stream);
-  if (!written) throw OutputError("cannot write " + path + ": " + why);
-  if (!flushed) throw OutputError("cannot write " + path + ": " + std::strerror(flushError));
+  if (!written) throw host::OutputError("cannot write " + path + ": " + why);
+  if (!flushed) throw host::OutputError("cannot write " + path + ": " + std::strerror(flushError));
   file.Commit();
 }
 

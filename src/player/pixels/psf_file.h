@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "player/default_font.h"
+#include "player/host/default_font.h"
 #include "player/pixels/psf_font.h"
 
 namespace player::pixels {

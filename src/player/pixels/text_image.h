@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "player/display_snapshot.h"
+#include "player/run/display_snapshot.h"
 
 namespace player::pixels {
 

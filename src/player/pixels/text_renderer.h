@@ -5,9 +5,9 @@
 
 #include <map>
 
-#include "player/display_snapshot.h"
 #include "player/pixels/psf_font.h"
 #include "player/pixels/text_image.h"
+#include "player/run/display_snapshot.h"
 
 namespace player::pixels {
 

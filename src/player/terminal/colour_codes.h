@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "player/display_snapshot.h"
+#include "player/run/display_snapshot.h"
 
 namespace player::terminal {
 

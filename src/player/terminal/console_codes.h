@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "player/display_snapshot.h"
+#include "player/run/display_snapshot.h"
 
 namespace player::terminal {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "player/options.h"
+#include "player/command_line/options.h"
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/version_query.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "player/display_snapshot.h"
+#include "player/run/display_snapshot.h"
 #include "player/terminal/colour_codes.h"
 
 namespace player::terminal {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "player/display_snapshot.h"
+#include "player/run/display_snapshot.h"
 #include "player/terminal/frame_writer.h"
 
 namespace player::terminal {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "player/chained_handler.h"
+#include "player/host/chained_handler.h"
 
 namespace player::terminal {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "player/pacing.h"
+#include "player/host/pacing.h"
 
 namespace player::terminal {
 

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "player/display_snapshot.h"
-#include "player/front_end.h"
-#include "player/intro_run.h"
-#include "player/pacing.h"
+#include "player/host/pacing.h"
+#include "player/run/display_snapshot.h"
+#include "player/run/front_end.h"
+#include "player/run/intro_run.h"
 #include "player/terminal/console_codes.h"
 #include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/frame_link.h"

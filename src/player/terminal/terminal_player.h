@@ -1,7 +1,7 @@
 // The default front end: the intro on an emulated PC, drawn in the controlling terminal.
 #pragma once
 
-#include "player/options.h"
+#include "player/command_line/options.h"
 
 namespace player {
 

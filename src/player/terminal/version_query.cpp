@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "player/pacing.h"
+#include "player/host/pacing.h"
 
 namespace player::terminal {
 

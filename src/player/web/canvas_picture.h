@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "player/display_snapshot.h"
 #include "player/pixels/text_image.h"
 #include "player/pixels/text_renderer.h"
+#include "player/run/display_snapshot.h"
 
 namespace player::web {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "page_font.h"
-#include "player/display_snapshot.h"
-#include "player/front_end.h"
-#include "player/intro_run.h"
 #include "player/pixels/psf_font.h"
+#include "player/run/display_snapshot.h"
+#include "player/run/front_end.h"
+#include "player/run/intro_run.h"
 #include "player/web/canvas_picture.h"
 #include "player/web/page_keys.h"
 

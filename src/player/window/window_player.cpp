@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "player/display_snapshot.h"
-#include "player/front_end.h"
-#include "player/intro_run.h"
-#include "player/pacing.h"
+#include "player/host/pacing.h"
 #include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
+#include "player/run/display_snapshot.h"
+#include "player/run/front_end.h"
+#include "player/run/intro_run.h"
 #include "player/window/bios_keys.h"
 #include "player/window/pixel_window.h"
 

@@ -2,7 +2,7 @@
 // by the emulated clock.
 #pragma once
 
-#include "player/options.h"
+#include "player/command_line/options.h"
 
 namespace player {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pc/emulated/attribute_controller.h"
-#include "player/intro_program.h"
+#include "player/run/intro_program.h"
 #include "scenario.h"
 
 namespace com_runs {

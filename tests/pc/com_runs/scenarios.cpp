@@ -12,7 +12,7 @@
 #include "glow_frames.h"
 #include "pc/emulated/attribute_controller.h"
 #include "pc/emulated/cursor_emulation.h"
-#include "player/intro_program.h"
+#include "player/run/intro_program.h"
 
 namespace pc {
 void PrintTo(const FarPointer& p, std::ostream* out) {

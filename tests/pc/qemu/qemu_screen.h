@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "player/display_snapshot.h"
 #include "player/pixels/text_image.h"
+#include "player/run/display_snapshot.h"
 
 namespace qemu_test {
 

@@ -8,10 +8,10 @@
 #include "gif_reader.h"
 #include "player/capture/capture.h"
 #include "player/capture/screen_capture.h"
-#include "player/display_snapshot.h"
-#include "player/front_end.h"
 #include "player/pixels/gif_animation.h"
 #include "player/pixels/text_renderer.h"
+#include "player/run/display_snapshot.h"
+#include "player/run/front_end.h"
 #include "temp_folder.h"
 
 namespace {
@@ -241,7 +241,7 @@ TEST_F(GifOutput, RefusesAnUnwritablePathAndLeavesNothingBehind) {
     try {
       GifAnimation animation(path);
       ADD_FAILURE() << path << ": accepted";
-    } catch (const OutputError& error) {
+    } catch (const host::OutputError& error) {
       EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
     }
   }

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "player/intro_run.h"
+#include "player/run/intro_run.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "player/option_table.h"
+#include "player/command_line/option_table.h"
 
 namespace {
 

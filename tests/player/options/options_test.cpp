@@ -1,6 +1,4 @@
 // The command line as `dosintro` reads it: what it accepts, and the one line it says for the rest.
-#include "player/options.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "player/option_table.h"
+#include "player/command_line/option_table.h"
+#include "player/command_line/parse_options.h"
 
 namespace {
 

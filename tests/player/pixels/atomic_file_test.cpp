@@ -1,4 +1,4 @@
-#include "player/pixels/atomic_file.h"
+#include "player/host/atomic_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 
 namespace {
 
-using player::pixels::AtomicFile;
-using player::pixels::OutputError;
+using player::host::AtomicFile;
+using player::host::OutputError;
 
 class AtomicFileTest : public pixel_tests::TempFolderTest {
  protected:

@@ -8,10 +8,10 @@
 #include "pc/emulated/pc_keyboard.h"
 #include "player/capture/capture.h"
 #include "player/capture/screen_capture.h"
-#include "player/display_snapshot.h"
-#include "player/intro_program.h"
 #include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
+#include "player/run/display_snapshot.h"
+#include "player/run/intro_program.h"
 
 namespace {
 

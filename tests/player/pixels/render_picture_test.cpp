@@ -9,9 +9,9 @@
 #include <string>
 
 #include "pc/emulated/machine.h"
-#include "player/display_snapshot.h"
 #include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
+#include "player/run/display_snapshot.h"
 #include "png_reader.h"
 #include "program/palette/fades.h"
 #include "program/picture/show_picture.h"

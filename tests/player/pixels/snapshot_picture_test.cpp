@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "font_fixtures.h"
-#include "player/display_snapshot.h"
 #include "player/pixels/text_renderer.h"
+#include "player/run/display_snapshot.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "player/front_end.h"
+#include "player/run/front_end.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "player/display_snapshot.h"
+#include "player/run/display_snapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // The shipped player has no such part.
 #include <cstdio>
 
-#include "player/intro_run.h"
+#include "player/run/intro_run.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model_terminal.h"
-#include "player/display_snapshot.h"
+#include "player/run/display_snapshot.h"
 #include "player/terminal/colour_codes.h"
 
 namespace player::terminal {

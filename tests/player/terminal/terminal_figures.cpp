@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "pc/emulated/pc_keyboard.h"
-#include "player/front_end.h"
+#include "player/run/front_end.h"
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/cp437.h"
 #include "player/terminal/drawing_mode_choice.h"

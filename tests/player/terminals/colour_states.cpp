@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "player/front_end.h"
+#include "player/run/front_end.h"
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/screen_updater.h"

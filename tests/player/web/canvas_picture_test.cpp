@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "player/front_end.h"
-#include "player/intro_run.h"
 #include "player/pixels/psf_file.h"
+#include "player/run/front_end.h"
+#include "player/run/intro_run.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "player/display_snapshot.h"
-#include "player/front_end.h"
 #include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
+#include "player/run/display_snapshot.h"
+#include "player/run/front_end.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "child_process.h"
-#include "player/display_snapshot.h"
-#include "player/intro_run.h"
 #include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
+#include "player/run/display_snapshot.h"
+#include "player/run/intro_run.h"
 #include "player/window/pixel_window.h"
 #include "player/window/window_player.h"
 #include "x11_window_id.h"

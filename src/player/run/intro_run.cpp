@@ -1,9 +1,9 @@
-#include "player/intro_run.h"
+#include "player/run/intro_run.h"
 
 #include <unistd.h>
 
 #include "pc/emulated/pc_keyboard.h"
-#include "player/intro_program.h"
+#include "player/run/intro_program.h"
 
 namespace player {
 

@@ -1,4 +1,4 @@
-#include "player/chained_handler.h"
+#include "player/host/chained_handler.h"
 
 namespace player {
 

@@ -1,4 +1,4 @@
-#include "player/intro_program.h"
+#include "player/run/intro_program.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "player/pacing.h"
+#include "player/host/pacing.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "player/decimal_number.h"
+#include "player/command_line/decimal_number.h"
 
 #include <locale.h>
 

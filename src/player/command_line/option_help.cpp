@@ -1,10 +1,10 @@
-#include "player/option_help.h"
+#include "player/command_line/option_help.h"
 
 #include <algorithm>
 #include <cstring>
 #include <sstream>
 
-#include "player/option_table.h"
+#include "player/command_line/option_table.h"
 
 namespace player {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "pc/emulated/machine.h"
-#include "player/options.h"
+#include "player/command_line/options.h"
 
 namespace player {
 

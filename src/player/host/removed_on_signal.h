@@ -4,7 +4,7 @@
 
 #include <signal.h>
 
-namespace player::pixels {
+namespace player::host {
 
 // Holds those signals back while it lives: a file created under it is registered before one of
 // them can remove nothing and end the process.
@@ -25,4 +25,4 @@ class EndingSignalsHeld {
 int RemoveOnSignal(const char* path);
 void ForgetOnSignal(int handle);
 
-}  // namespace player::pixels
+}  // namespace player::host

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "pc/emulated/machine.h"
-#include "player/display_snapshot.h"
-#include "player/intro_run.h"
+#include "player/run/display_snapshot.h"
+#include "player/run/intro_run.h"
 
 namespace player {
 

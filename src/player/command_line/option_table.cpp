@@ -1,4 +1,4 @@
-#include "player/option_table.h"
+#include "player/command_line/option_table.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "player/front_end.h"
+#include "player/run/front_end.h"
 
 namespace player {
 

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "player/options.h"
+#include "player/command_line/options.h"
 
 namespace player {
 

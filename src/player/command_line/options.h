@@ -1,12 +1,11 @@
-// The host program's command line.
+// What the command line sets: the options every front end reads.
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "player/default_font.h"
+#include "player/host/default_font.h"
 
 namespace player {
 
@@ -45,10 +44,5 @@ enum class CaptureFormat { Png, Gif };
 
 // What a capture to `path` writes, by its ending; nothing for an ending that is neither.
 std::optional<CaptureFormat> CaptureFormatOf(std::string_view path);
-
-// Parses the command line. On an error, --help or --version, prints one line to `errors` or the
-// text to `out` and returns the exit status to end with.
-std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::FILE* out = stdout,
-                                std::FILE* errors = stderr);
 
 }  // namespace player

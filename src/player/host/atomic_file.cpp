@@ -1,4 +1,4 @@
-#include "player/pixels/atomic_file.h"
+#include "player/host/atomic_file.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "player/pixels/removed_on_signal.h"
+#include "player/host/removed_on_signal.h"
 
-namespace player::pixels {
+namespace player::host {
 
 namespace {
 
@@ -95,4 +95,4 @@ void AtomicFile::Commit() {
   ForgetOnSignal(removal_);
 }
 
-}  // namespace player::pixels
+}  // namespace player::host

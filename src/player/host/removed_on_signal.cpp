@@ -1,13 +1,13 @@
-#include "player/pixels/removed_on_signal.h"
+#include "player/host/removed_on_signal.h"
 
 #include <unistd.h>
 
 #include <atomic>
 #include <iterator>
 
-#include "player/chained_handler.h"
+#include "player/host/chained_handler.h"
 
-namespace player::pixels {
+namespace player::host {
 
 namespace {
 
@@ -81,4 +81,4 @@ void ForgetOnSignal(int handle) {
   if (--registrations == 0) Uninstall();
 }
 
-}  // namespace player::pixels
+}  // namespace player::host

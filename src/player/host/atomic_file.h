@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace player::pixels {
+namespace player::host {
 
 struct OutputError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -36,4 +36,4 @@ class AtomicFile {
   bool committed_ = false;
 };
 
-}  // namespace player::pixels
+}  // namespace player::host

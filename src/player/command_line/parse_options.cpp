@@ -1,4 +1,4 @@
-#include "player/options.h"
+#include "player/command_line/parse_options.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "player/decimal_number.h"
-#include "player/option_help.h"
-#include "player/option_table.h"
+#include "player/command_line/decimal_number.h"
+#include "player/command_line/option_help.h"
+#include "player/command_line/option_table.h"
 
 namespace player {
 namespace {
@@ -104,27 +104,7 @@ bool ReadUnread(std::FILE* errors, const Unread& unread, Options& options) {
   return true;
 }
 
-bool EndsWith(std::string_view text, std::string_view ending) {
-  return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
-}
-
 }  // namespace
-
-std::optional<ColourMode> ColourModeNamed(std::string_view name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const auto& [known, mode, help] : ColourModeNames) {
-    if (lower == known) return mode;
-  }
-  return std::nullopt;
-}
-
-std::optional<CaptureFormat> CaptureFormatOf(std::string_view path) {
-  if (EndsWith(path, ".png")) return CaptureFormat::Png;
-  if (EndsWith(path, ".gif")) return CaptureFormat::Gif;
-  return std::nullopt;
-}
 
 std::vector<std::string> NamesTheParserKnows() {
   CLI::App app;
