@@ -59,15 +59,15 @@ PRESENT = ["pc/pc.h", "pc/emulated/machine.h", "player/options.h", "program/pale
 
 # (test file under tests/, its text, the folders' declared needs, the faults it must show)
 TEST_CASES = [
-    ("pc/com_runs/a.cpp", '#include "player/intro_program.h"\n', {},
-     ["a.cpp:1: includes player/intro_program.h: tests/pc/com_runs keeps to pc/, tests/pc/"]),
-    ("pc/com_runs/a.cpp", '#include "player/intro_program.h"\n',
-     {"pc/com_runs": ("player/intro_program.h",)}, []),
+    ("pc/scenarios/a.cpp", '#include "player/intro_program.h"\n', {},
+     ["a.cpp:1: includes player/intro_program.h: tests/pc/scenarios keeps to pc/, tests/pc/"]),
+    ("pc/scenarios/a.cpp", '#include "player/intro_program.h"\n',
+     {"pc/scenarios": ("player/intro_program.h",)}, []),
     # A folder's needs are its own files', not those of the folders below it.
-    ("pc/com_runs/more/a.cpp", '#include "player/intro_program.h"\n',
-     {"pc/com_runs": ("player/intro_program.h",)},
+    ("pc/scenarios/more/a.cpp", '#include "player/intro_program.h"\n',
+     {"pc/scenarios": ("player/intro_program.h",)},
      ["more/a.cpp:1: includes player/intro_program.h",
-      "pc/com_runs: declares player/intro_program.h in TEST_NEEDS, which nothing there needs"]),
+      "pc/scenarios: declares player/intro_program.h in TEST_NEEDS, which nothing there needs"]),
     ("pc/emulated/a.cpp", '#include "program/palette/dac.h"\n', {},
      ["includes program/palette/dac.h: tests/pc/emulated"]),
     ("pc/emulated/a.cpp", '#include "../../../src/player/options.h"\n', {},
@@ -113,7 +113,7 @@ TEST_CASES = [
 ]
 
 # The test files the cases name, two of them of one name.
-TEST_PRESENT = ["program/scenario.h", "pc/com_runs/scenarios.h", "fuzz/fuzz_check.h",
+TEST_PRESENT = ["program/scenario.h", "pc/scenarios/scenarios.h", "fuzz/fuzz_check.h",
                 "support/child_process.h",
                 "player/terminal/screen_difference.h", "pc/one/helper.h", "player/two/helper.h"]
 
@@ -183,11 +183,11 @@ class LayerCheckTest(unittest.TestCase):
             command = [sys.executable, CHECKER, str(REPOSITORY / "src"), str(tests)]
             run = subprocess.run(command, capture_output=True, text=True)
             self.assertEqual((run.returncode, run.stderr), (0, ""))
-            (tests / "pc/com_runs/more.cpp").write_text('#include "program/palette/dac.h"\n')
+            (tests / "pc/scenarios/more.cpp").write_text('#include "program/palette/dac.h"\n')
             run = subprocess.run(command, capture_output=True, text=True)
             self.assertEqual(run.returncode, 1)
             self.assertEqual(run.stderr.splitlines(), [
-                "%s/pc/com_runs/more.cpp:1: includes program/palette/dac.h: tests/pc/com_runs "
+                "%s/pc/scenarios/more.cpp:1: includes program/palette/dac.h: tests/pc/scenarios "
                 "keeps to pc/, tests/pc/ and declares no such need in TEST_NEEDS" % tests])
             run = subprocess.run(command[:-1] + [str(tests / "none")], capture_output=True,
                                  text=True)

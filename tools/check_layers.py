@@ -50,14 +50,14 @@ TEST_NEEDS = {
     "program": ("player/run/intro_program.h",),
     # INTRO.COM's runs on other machines are held against the program's run on the emulated PC,
     # from the program's scenarios.
-    "pc/com_runs": ("player/run/intro_program.h", "tests/program/scenario.h"),
+    "pc/scenarios": ("player/run/intro_program.h", "tests/program/scenario.h"),
     # The boot disk's screens are held against the emulated PC's, drawn as the players draw them.
     "pc/qemu": ("player/run/display_snapshot.h", "player/run/intro_program.h",
                 "player/pixels/psf_file.h", "player/pixels/text_image.h",
                 "player/pixels/text_renderer.h", "tests/program/scenario.h"),
     # The Linux console's screens, in QEMU too, are held against the emulated PC's with the boot
     # disk's comparison and allowances, at the program's phases.
-    "player/console": ("tests/pc/com_runs/com_run.h", "tests/pc/qemu/qemu_screen.h",
+    "player/console": ("tests/pc/scenarios/com_run.h", "tests/pc/qemu/qemu_screen.h",
                        "tests/program/scenario.h"),
     # The picture tool's drawing is held against the program's own picture and fade-in steps.
     "player/pixels": ("program/palette/fades.h", "program/picture/show_picture.h",

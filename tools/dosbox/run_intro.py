@@ -3,7 +3,7 @@
 
 The batch file in DOSBox runs SETUP.COM with the scenario's start record (--start: the start
 display, keys typed ahead, and keys or Ctrl-Breaks to come at given timer ticks; the test build's
-tests/pc/com_runs/start_file writes one from a description such as "M3 A07 T20K011B"),
+tests/pc/scenarios/start_file writes one from a description such as "M3 A07 T20K011B"),
 READBACK.COM BEFORE.BIN, then
 INTRO.COM with standard output to OUT.TXT, records its exit status in STATUS.TXT, and runs
 READBACK.COM AFTER.BIN. Those four files are copied to --out. With --hole, INTRO.COM is run by

@@ -3,7 +3,7 @@
 
 The loader of an image built with its test mode (the QEMU tests' build/tests/pc/qemu/INTRO.IMG;
 the shipped INTRO.IMG has none) finds the start record (--start; the test build's
-tests/pc/com_runs/start_file writes one from a description such as "M3 A07 T25K011B F30") in
+tests/pc/scenarios/start_file writes one from a description such as "M3 A07 T25K011B F30") in
 fw_cfg, sets the start, types keys through the keyboard controller at timer ticks, and writes
 its records to a debug port. The results go to --out in the DOSBox runner's form: BEFORE.BIN
 and AFTER.BIN (state records, as READBACK.COM writes them), STATUS.TXT, OUT.TXT (what the

@@ -1,7 +1,7 @@
 ; The loader's test mode, on QEMU only, in the QEMU tests' images (the loader assembled with
 ; -DTEST_MODE, this folder and records.inc on its include path): QEMU's fw_cfg device answers
 ; "QEMU" at port 510h/511h, where nothing answers on other machines. Its file START_FW_CFG_NAME
-; holds a scenario's start record (tests/pc/com_runs/start_record.h): the entries of the DOSBox
+; holds a scenario's start record (tests/pc/scenarios/start_record.h): the entries of the DOSBox
 ; tests' SETUP.COM, and two of the test mode's own: the tick at which the run is given up
 ; (default 1000), and the tick at which the machine stops for a screen dump (or the program's
 ; end, if that comes first). Keys are typed through the keyboard controller (command D2h, as if
