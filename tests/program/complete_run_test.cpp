@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "colours_at_rest.h"
 #include "player/run/intro_program.h"
-#include "program/palette/palette_tables.h"
 #include "scenario.h"
 
 namespace {
@@ -14,13 +14,11 @@ const char* const Line1 = "and god created the earth, saw that it sucked and sai
 const char* const Line2 = "let's have some more booze ...";
 const char* const Line3 = "beyond cool - kwy'95";
 
-DacColour Dac(palette::Rgb6 c) {
-  return {c.red, c.green, c.blue};
-}
-
-void ExpectTextColoursAt(const scenario::Outcome& run, const palette::TextPalette& palette) {
-  for (int c = 1; c <= 15; ++c)
-    EXPECT_EQ(run.TextColour(c), Dac(palette.colour[c])) << "colour " << c;
+void ExpectTextColoursAtRest(const scenario::Outcome& run) {
+  for (int c = 1; c <= 15; ++c) {
+    const auto& rest = colours_at_rest::AtRest[c];
+    EXPECT_EQ(run.TextColour(c), (DacColour{rest[0], rest[1], rest[2]})) << "colour " << c;
+  }
 }
 
 void ExpectTextColoursBlack(const scenario::Outcome& run) {
@@ -50,7 +48,7 @@ TEST(CompleteRun, LeavesTheClosingMessageAndTheTargetColours) {
   EXPECT_EQ(run.machine->cursorRow(), 4);
   EXPECT_EQ(run.machine->cursorColumn(), 0);
   EXPECT_EQ(run.machine->cursorShape(), 0x0506);
-  ExpectTextColoursAt(run, palette::TargetPalette);
+  ExpectTextColoursAtRest(run);
   EXPECT_EQ(run.machine->dac().Register(0), fresh.dac().Register(0));
   EXPECT_EQ(run.machine->standardOutput(), "");
   EXPECT_EQ(run.machine->InterruptVector(0x1B), fresh.InterruptVector(0x1B));
@@ -221,7 +219,7 @@ TEST(CtrlBreak, EndsTheRunWithStatus255InEveryPhase) {
         ExpectTextColoursBlack(run);
         break;
       case Case::Target:
-        ExpectTextColoursAt(run, palette::TargetPalette);
+        ExpectTextColoursAtRest(run);
         break;
     }
   }

@@ -2,9 +2,11 @@
 
 #include <set>
 
+#include "colours_at_rest.h"
 #include "pc/emulated/attribute_controller.h"
 #include "program/palette/dac.h"
 #include "program/palette/fades.h"
+#include "program/palette/glow.h"
 #include "program/palette/palette_tables.h"
 #include "scenario.h"
 
@@ -49,14 +51,11 @@ TEST(PaletteMap, IsTheEmulatedAttributeControllersMap) {
   }
 }
 
-// Written out here, not read from the program's tables: the register of each text colour 1-15,
-// its colour at rest, and what a fade level adds or takes away for each of the four component
-// values (5, 20, 40, 60: one twentieth, rounded down).
-constexpr std::uint8_t Register[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-constexpr std::uint8_t AtRest[16][3] = {{0, 0, 0},    {5, 5, 40},   {5, 40, 5},   {5, 40, 40},
-                                        {40, 5, 5},   {40, 5, 40},  {40, 20, 5},  {40, 40, 40},
-                                        {20, 20, 20}, {20, 20, 60}, {20, 60, 20}, {20, 60, 60},
-                                        {60, 20, 20}, {60, 20, 60}, {60, 60, 20}, {60, 60, 60}};
+using colours_at_rest::AtRest;
+using colours_at_rest::Register;
+
+// What a fade level adds or takes away for each of the four component values at rest (5, 20, 40,
+// 60: one twentieth, rounded down).
 constexpr std::uint8_t StepOf(std::uint8_t component) {
   switch (component) {
     case 5:
@@ -122,22 +121,45 @@ TEST(FadeOut, WritesTwentyLevelsThenBlack) {
       [](std::uint8_t) { return std::uint8_t{0}; });
 }
 
-// The two colours traced through both fades: text colour 1 (register 1) and 8 (register 56).
-TEST(Fades, TracedColoursLevelByLevel) {
-  const auto in = FadeTrace(palette::FadeIn);
-  const auto out = FadeTrace(palette::FadeOut);
-  for (int level = 1; level <= 20; ++level) {
-    const auto l = static_cast<std::uint8_t>(level);
-    EXPECT_EQ(in[level - 1][0], (DacWrite{1, 0, 0, static_cast<std::uint8_t>(2 * l)}));
-    EXPECT_EQ(in[level - 1][7], (DacWrite{56, l, l, l}));
-    EXPECT_EQ(out[level - 1][0], (DacWrite{1, 5, 5, static_cast<std::uint8_t>(40 - 2 * l)}));
-    const auto down = static_cast<std::uint8_t>(20 - l);
-    EXPECT_EQ(out[level - 1][7], (DacWrite{56, down, down, down}));
+// After the glow, a fade starts from the colours at rest, not from the glow's last frame: ESC in
+// frames where the glowing components' twentieths differ from those at rest (frame 14: blue 12,
+// red 62; frame 45: blue 50, red 35), then the fade-out and the fade-in of the closing phase.
+TEST(Fades, AfterTheGlowStartFromTheColoursAtRest) {
+  for (std::uint64_t escFrame : {14u, 45u}) {
+    SCOPED_TRACE(testing::Message() << "ESC in frame " << escFrame);
+    Machine machine;
+    machine.SetPauseObserver([escFrame](Machine& m, std::uint64_t pause) {
+      if (pause == escFrame) m.TypeKey(scenario::Esc);
+    });
+    machine.SetTimeLimit(machine.CycleAtSeconds(60));
+    scenario::RunSteps(machine, [] {
+      palette::RunGlow();
+      palette::FadeOut();
+      palette::FadeIn();
+    });
+    const auto groups = scenario::DacWritesBetweenPauses(machine.trace());
+    ASSERT_EQ(groups.size(), escFrame + 20 + 21 + 1);
+    const auto& fadeOutLevel1 = groups[escFrame];
+    ASSERT_EQ(fadeOutLevel1.size(), 15u);
+    EXPECT_EQ(fadeOutLevel1[0], (DacWrite{1, 5, 5, 38}));
+    EXPECT_EQ(fadeOutLevel1[7], (DacWrite{56, 19, 19, 19}));
+    const auto& fadeOutLevel20 = groups[escFrame + 19];
+    EXPECT_EQ(fadeOutLevel20[0], (DacWrite{1, 5, 5, 0}));
+    EXPECT_EQ(fadeOutLevel20[7], (DacWrite{56, 0, 0, 0}));
+    // No pause between the fade-out's black and the fade-in's first level.
+    const auto& blackThenFadeInLevel1 = groups[escFrame + 20];
+    ASSERT_EQ(blackThenFadeInLevel1.size(), 30u);
+    EXPECT_EQ(blackThenFadeInLevel1[0], (DacWrite{1, 0, 0, 0}));
+    EXPECT_EQ(blackThenFadeInLevel1[15], (DacWrite{1, 0, 0, 2}));
+    EXPECT_EQ(blackThenFadeInLevel1[15 + 7], (DacWrite{56, 1, 1, 1}));
+    const auto& fadeInLevel21 = groups[escFrame + 40];
+    EXPECT_EQ(fadeInLevel21[0], (DacWrite{1, 0, 0, 42}));
+    EXPECT_EQ(fadeInLevel21[7], (DacWrite{56, 21, 21, 21}));
+    const auto& settled = groups.back();
+    ASSERT_EQ(settled.size(), 15u);
+    EXPECT_EQ(settled[0], (DacWrite{1, 5, 5, 40}));
+    EXPECT_EQ(settled[7], (DacWrite{56, 20, 20, 20}));
   }
-  EXPECT_EQ(in[20][0], (DacWrite{1, 0, 0, 42}));
-  EXPECT_EQ(in[20][7], (DacWrite{56, 21, 21, 21}));
-  EXPECT_EQ(in[21][0], (DacWrite{1, 5, 5, 40}));
-  EXPECT_EQ(out[20][0], (DacWrite{1, 0, 0, 0}));
 }
 
 TEST(Fades, PauseInSixteenBitsAndNeverWriteAboveSixtyThree) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "colours_at_rest.h"
 #include "program/palette/palette_tables.h"
 #include "scenario.h"
 
@@ -64,9 +65,9 @@ TEST(RunGlow, RewritesTheOtherColoursUnchangedEveryFrame) {
   for (const auto& frame : run.frames) {
     for (int c = 1; c <= 15; ++c) {
       if (c == 1 || c == 8) continue;
-      const palette::Rgb6 target = palette::TargetPalette.colour[c];
-      EXPECT_EQ(frame[c - 1],
-                (DacWrite{palette::PaletteMap[c], target.red, target.green, target.blue}));
+      const auto& rest = colours_at_rest::AtRest[c];
+      EXPECT_EQ(frame[c - 1], (DacWrite{colours_at_rest::Register[c], rest[0], rest[1], rest[2]}))
+          << "colour " << c;
     }
   }
 }
@@ -108,12 +109,16 @@ TEST(RunGlow, EscReadAtTheEndOfFrameNEndsBeforeFrameNPlusOne) {
 
 TEST(RunGlow, ChangesOnlyTheTwoGlowingBytes) {
   const GlowRun run = RunGlowWith({}, 45);
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 1; c < 16; ++c) {
     const palette::Rgb6 glow = run.glowAfter.colour[c];
-    const palette::Rgb6 target = palette::TargetPalette.colour[c];
-    EXPECT_EQ(glow.red == target.red || c == 8, true) << c;
-    EXPECT_EQ(glow.green, target.green) << c;
-    EXPECT_EQ(glow.blue == target.blue || c == 1, true) << c;
+    const auto& rest = colours_at_rest::AtRest[c];
+    if (c != 8) {
+      EXPECT_EQ(glow.red, rest[0]) << c;
+    }
+    EXPECT_EQ(glow.green, rest[1]) << c;
+    if (c != 1) {
+      EXPECT_EQ(glow.blue, rest[2]) << c;
+    }
   }
   // Frame 45: blue 50 on its way up, red 35 on its way down.
   EXPECT_EQ(run.glowAfter.colour[1].blue, 50);

@@ -15,6 +15,7 @@
 
 #include "child_process.h"
 #include "font_fixtures.h"
+#include "missing_part.h"
 #include "player/capture/capture.h"
 #include "player/pixels/psf_file.h"
 #include "png_reader.h"
@@ -173,7 +174,8 @@ TEST_F(CaptureCommand, TakesAnotherFontWhenAsked) {
   ASSERT_TRUE(pixel_tests::WriteGzip(File("mine.psf.gz"),
                                      pixel_tests::MakePsf1(16, pixel_tests::NumberedRow)));
   ASSERT_EQ(Run("--capture " + File("mine.png") + " --font " + File("mine.psf.gz")).status, 0);
-  if (!std::filesystem::exists(player::pixels::DefaultFontPath)) GTEST_SKIP() << "no system font";
+  if (!std::filesystem::exists(player::pixels::DefaultFontPath))
+    INTRO_MISSING_PART() << "no system font";
   ASSERT_EQ(Run("--capture " + File("system.png")).status, 0);
   int width = 0, height = 0;
   EXPECT_NE(ReadPng(File("mine.png"), width, height), ReadPng(File("system.png"), width, height));

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "font_fixtures.h"
+#include "missing_part.h"
 #include "player/pixels/psf_file.h"
 #include "temp_folder.h"
 
@@ -178,7 +179,8 @@ TEST_F(FontFiles, RejectsAGzipFileCutShort) {
 // its Unicode table says so glyph by glyph.
 TEST(SystemFont, IsCodePage437InOrder) {
   if (!std::filesystem::exists(player::pixels::DefaultFontPath)) {
-    GTEST_SKIP() << player::pixels::DefaultFontPath << " is missing (Debian package console-data)";
+    INTRO_MISSING_PART() << player::pixels::DefaultFontPath
+                         << " is missing (Debian package console-data)";
   }
   const Font font = LoadPsfFile(player::pixels::DefaultFontPath);
   EXPECT_EQ(font.width, 8);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "missing_part.h"
 #include "pc/emulated/machine.h"
 #include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
@@ -60,7 +61,8 @@ class RenderPictureTool : public pixel_tests::TempFolderTest {
 
   void SetUp() override {
     pixel_tests::TempFolderTest::SetUp();
-    if (!std::filesystem::exists(player::pixels::DefaultFontPath)) GTEST_SKIP() << "no system font";
+    if (!std::filesystem::exists(player::pixels::DefaultFontPath))
+      INTRO_MISSING_PART() << "no system font";
   }
 };
 

@@ -20,8 +20,11 @@ try:
     import pyte
     import pyte.graphics
 except ImportError:
-    print("skipped: python3-pyte is not installed (apt-get install python3-pyte)")
-    sys.exit(77)
+    # Skipped on a developer's machine; a failure where every part is required (CI).
+    REQUIRED = os.environ.get("INTRO_REQUIRE_ALL") == "1"
+    print(("failed" if REQUIRED else "skipped") +
+          ": python3-pyte is not installed (apt-get install python3-pyte)")
+    sys.exit(1 if REQUIRED else 77)
 
 from pty_player import SYNC_END, PtyRun, palette_sequences
 

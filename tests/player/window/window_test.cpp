@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "child_process.h"
+#include "missing_part.h"
 #include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
 #include "player/run/display_snapshot.h"
@@ -55,9 +56,10 @@ class WindowOnXvfb : public ::testing::Test {
     server_ = nullptr;
   }
   void SetUp() override {
-    if (!server_->running()) GTEST_SKIP() << "no window tests: " << server_->failure();
+    if (!server_->running()) INTRO_MISSING_PART() << "no window tests: " << server_->failure();
     if (!std::filesystem::exists(player::pixels::DefaultFontPath)) {
-      GTEST_SKIP() << "no window tests: " << player::pixels::DefaultFontPath << " is missing";
+      INTRO_MISSING_PART() << "no window tests: " << player::pixels::DefaultFontPath
+                           << " is missing";
     }
   }
 
@@ -127,7 +129,8 @@ TEST_F(WindowOnXvfb, ShowsTheRenderersPictureScaledDotForDot) {
     EXPECT_EQ(window.scale(), 2);  // 1600x900 holds 720x400 twice over, not three times
     const unsigned long id = window_tests::X11WindowOf(window.window());
     ASSERT_NE(id, 0u) << SDL_GetError();
-    if (!window_tests::OnPath("xwd")) GTEST_SKIP() << "xwd is not installed (Debian x11-apps)";
+    if (!window_tests::OnPath("xwd"))
+      INTRO_MISSING_PART() << "xwd is not installed (Debian x11-apps)";
     // Until the server has mapped the window, what it holds is not yet ours.
     for (int attempt = 0; attempt < 20 && wrong != 0; ++attempt) {
       window.Show(image);
