@@ -42,17 +42,19 @@ TEST(Fades, WriteTextColoursThroughTheAttributePalette) {
   EXPECT_EQ(registers, expected);
 }
 
-// The program keeps its own copy of the map, since it cannot include the emulated PC.
-TEST(PaletteMap, IsTheEmulatedAttributeControllersMap) {
-  for (std::uint8_t colour = 0; colour < 16; ++colour) {
-    EXPECT_EQ(palette::PaletteMap[colour], pc::emulated::ColourRegister(colour)) << int{colour};
-  }
-}
-
 // Written out here, not read from the program's tables: the register of each text colour 1-15,
 // its colour at rest, and what a fade level adds or takes away for each of the four component
 // values (5, 20, 40, 60: one twentieth, rounded down).
 constexpr std::uint8_t Register[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// The map the program writes through and the one the emulated PC shows through, both the
+// attribute controller's default.
+TEST(PaletteMap, IsTheAttributeControllersDefault) {
+  for (std::uint8_t colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(palette::PaletteMap[colour], Register[colour]) << int{colour};
+    EXPECT_EQ(pc::emulated::ColourRegister(colour), Register[colour]) << int{colour};
+  }
+}
 constexpr std::uint8_t AtRest[16][3] = {{0, 0, 0},    {5, 5, 40},   {5, 40, 5},   {5, 40, 40},
                                         {40, 5, 5},   {40, 5, 40},  {40, 20, 5},  {40, 40, 40},
                                         {20, 20, 20}, {20, 20, 60}, {20, 60, 20}, {20, 60, 60},
