@@ -42,6 +42,17 @@ constexpr bool operator==(FarPointer a, FarPointer b) {
 
 void WritePort(std::uint16_t port, std::uint8_t value);
 
+// The VGA's colour registers (the DAC): a register's number goes to DacWriteIndexPort, then its
+// red, green and blue to DacDataPort, six bits each; DacReadIndexPort starts a read the same way.
+constexpr std::uint16_t DacReadIndexPort = 0x3C7;
+constexpr std::uint16_t DacWriteIndexPort = 0x3C8;
+constexpr std::uint16_t DacDataPort = 0x3C9;
+
+// The DAC register each text colour 0-15 is shown in: the attribute controller's palette as the
+// BIOS sets it for the 16-colour text modes, the CGA colours placed among the 64 EGA ones.
+inline constexpr std::uint8_t DefaultAttributePalette[16] = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                             56, 57, 58, 59, 60, 61, 62, 63};
+
 void CallVideoBios(Registers& registers);     // interrupt 10h
 void CallKeyboardBios(Registers& registers);  // interrupt 16h
 void CallDos(Registers& registers);           // interrupt 21h; function 4Ch never returns

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "player/command_line/exit_status.h"
 #include "player/command_line/parse_options.h"
+#include "player/host/failure_report.h"
 #include "player/terminal/terminal_player.h"
 #ifdef INTRO_HAVE_CAPTURE
 #include "player/capture/capture.h"
@@ -18,16 +20,16 @@ int Play(const player::Options& options) {
 #ifdef INTRO_HAVE_CAPTURE
     return player::Capture(options);
 #else
-    std::fputs("dosintro: this build has no capture (it needs " INTRO_CAPTURE_NEEDS ")\n", stderr);
-    return 2;
+    player::ReportFailure(stderr, "this build has no capture (it needs %s)", INTRO_CAPTURE_NEEDS);
+    return player::CannotBeUsed;
 #endif
   }
   if (options.window) {
 #ifdef INTRO_HAVE_WINDOW
     return player::PlayInWindow(options);
 #else
-    std::fputs("dosintro: this build has no window (it needs " INTRO_WINDOW_NEEDS ")\n", stderr);
-    return 2;
+    player::ReportFailure(stderr, "this build has no window (it needs %s)", INTRO_WINDOW_NEEDS);
+    return player::CannotBeUsed;
 #endif
   }
   return player::PlayInTerminal(options);
@@ -43,9 +45,9 @@ int main(int argc, char** argv) {
     if (const auto status = player::ParseOptions(argc, argv, options)) return *status;
     return Play(options);
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "dosintro: internal failure: %s\n", failure.what());
+    player::ReportFailure(stderr, "internal failure: %s", failure.what());
   } catch (...) {
-    std::fputs("dosintro: internal failure: unknown exception\n", stderr);
+    player::ReportFailure(stderr, "internal failure: unknown exception");
   }
-  return 70;
+  return player::InternalFailure;
 }

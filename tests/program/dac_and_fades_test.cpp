@@ -44,15 +44,17 @@ TEST(Fades, WriteTextColoursThroughTheAttributePalette) {
   EXPECT_EQ(registers, expected);
 }
 
-// The program keeps its own copy of the map, since it cannot include the emulated PC.
-TEST(PaletteMap, IsTheEmulatedAttributeControllersMap) {
-  for (std::uint8_t colour = 0; colour < 16; ++colour) {
-    EXPECT_EQ(palette::PaletteMap[colour], pc::emulated::ColourRegister(colour)) << int{colour};
-  }
-}
-
 using colours_at_rest::AtRest;
 using colours_at_rest::Register;
+
+// The map the program writes through and the one the emulated PC shows through, both the
+// attribute controller's default.
+TEST(PaletteMap, IsTheAttributeControllersDefault) {
+  for (std::uint8_t colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(palette::PaletteMap[colour], Register[colour]) << int{colour};
+    EXPECT_EQ(pc::emulated::ColourRegister(colour), Register[colour]) << int{colour};
+  }
+}
 
 // What a fade level adds or takes away for each of the four component values at rest (5, 20, 40,
 // 60: one twentieth, rounded down).

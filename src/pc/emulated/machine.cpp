@@ -95,7 +95,7 @@ void Machine::WritePort(std::uint16_t port, std::uint8_t value) {
 }
 
 std::uint8_t Machine::ReadPort(std::uint16_t port) {
-  return port == VgaDac::DataPort ? dac_.ReadDataPort() : 0xFF;
+  return port == DacDataPort ? dac_.ReadDataPort() : 0xFF;
 }
 
 void Machine::Interrupt(std::uint8_t number, Registers& registers) {

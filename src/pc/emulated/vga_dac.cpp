@@ -30,7 +30,7 @@ void VgaDac::LoadTextPalette() {
 void VgaDac::LoadGraphicsPalette() {
   // The CGA colours as the attribute controller's default places them among the EGA ones.
   for (int i = 0; i < 16; ++i) {
-    const int e = DefaultAttributeMap[i];
+    const int e = DefaultAttributePalette[i];
     registers_[i] = {EgaComponent(e, 2, 5), EgaComponent(e, 1, 4), EgaComponent(e, 0, 3)};
   }
   constexpr std::uint8_t Greys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
@@ -79,15 +79,15 @@ void VgaDac::LoadGraphicsPalette() {
 
 bool VgaDac::WritePort(std::uint16_t port, std::uint8_t value) {
   switch (port) {
-    case WriteIndexPort:
+    case DacWriteIndexPort:
       writeIndex_ = value;
       writeComponent_ = 0;
       return true;
-    case ReadIndexPort:
+    case DacReadIndexPort:
       readIndex_ = value;
       readComponent_ = 0;
       return true;
-    case DataPort:
+    case DacDataPort:
       // The hardware keeps only six bits of each component, and stores the colour after blue.
       pending_[writeComponent_++] = value & 0x3F;
       if (writeComponent_ == 3) {

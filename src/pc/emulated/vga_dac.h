@@ -1,9 +1,11 @@
-// The VGA's colour registers: 256 of 6-bit red, green, blue, written through 3C8h/3C9h and read
-// through 3C7h/3C9h, the index moving on by itself after each blue.
+// The VGA's colour registers: 256 of 6-bit red, green, blue, written and read through the ports
+// pc.h names, the index moving on by itself after each blue.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "pc/pc.h"
 
 namespace pc::emulated {
 
@@ -16,10 +18,6 @@ struct DacColour {
 
 class VgaDac {
  public:
-  static constexpr std::uint16_t ReadIndexPort = 0x3C7;
-  static constexpr std::uint16_t WriteIndexPort = 0x3C8;
-  static constexpr std::uint16_t DataPort = 0x3C9;
-
   VgaDac() { LoadTextPalette(); }
 
   // What the BIOS loads on a mode set. The text modes: the 64 EGA colours in registers 0-63, the

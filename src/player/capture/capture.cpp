@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "player/capture/screen_capture.h"
+#include "player/command_line/exit_status.h"
 #include "player/host/atomic_file.h"
+#include "player/host/failure_report.h"
 #include "player/pixels/png_output.h"
 #include "player/pixels/psf_file.h"
 #include "player/run/intro_run.h"
@@ -27,11 +29,11 @@ int Capture(const Options& options) {
     WritePng(ScreenAt(run, font), options.capturePath);
     return 0;
   } catch (const FontError& error) {
-    std::fprintf(stderr, "dosintro: %s\n", error.what());
+    ReportFailure(stderr, "%s", error.what());
   } catch (const host::OutputError& error) {
-    std::fprintf(stderr, "dosintro: %s\n", error.what());
+    ReportFailure(stderr, "%s", error.what());
   }
-  return 1;
+  return CannotBeUsed;
 }
 
 }  // namespace player

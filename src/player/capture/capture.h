@@ -6,13 +6,11 @@
 
 namespace player {
 
-// With no --esc-after, ESC is typed at this emulated time, so a capture always ends.
-constexpr double DefaultCaptureEscSeconds = 5.0;
 // How long the GIF shows the closing screen before it starts again.
 constexpr double GifFinalHoldSeconds = 3.0;
 
-// Returns the intro's exit status, or 1 after a one-line error on standard error. Any other
-// failure goes on to the caller, leaving no file.
+// Returns the intro's exit status, or CannotBeUsed after a one-line error on standard error. Any
+// other failure goes on to the caller, leaving no file.
 int Capture(const Options& options);
 
 }  // namespace player

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "player/command_line/exit_status.h"
 #include "player/command_line/option_table.h"
 
 namespace player {
@@ -16,13 +17,9 @@ constexpr const char* Usage =
     "with status 255.\n"
     "\n";
 
-constexpr const char* ExitStatus =
-    "\n"
-    "Exit status: the program's (0, or 255 after Ctrl-Break); 1 when there is no\n"
-    "usable terminal, font or output file; 2 for a bad option.\n";
-
 constexpr std::size_t Width = 79;         // the longest line
 constexpr std::size_t PhraseColumn = 23;  // where an option's phrase starts
+constexpr std::size_t StatusColumn = 7;   // where an exit status's meaning starts
 
 const char* ModeName(ColourMode mode) {
   for (const auto& name : ColourModeNames) {
@@ -47,12 +44,14 @@ std::string DefaultOf(const OptionRow& row) {
   return "";
 }
 
+void Replace(std::string& text, const std::string& what, const std::string& with) {
+  if (const auto at = text.find(what); at != std::string::npos) text.replace(at, what.size(), with);
+}
+
 std::string Phrase(const OptionRow& row) {
   std::string phrase = row.help;
-  const std::string range = "{range}";
-  if (const auto at = phrase.find(range); at != std::string::npos) {
-    phrase.replace(at, range.size(), RangeText(row));
-  }
+  Replace(phrase, "{range}", RangeText(row));
+  Replace(phrase, "{capture esc}", NumberText(DefaultCaptureEscSeconds));
   if (phrase.ends_with(':')) {
     phrase.insert(phrase.size() - 1, DefaultOf(row));
   } else {
@@ -109,7 +108,11 @@ std::string HelpText() {
       }
     }
   }
-  return text + ExitStatus;
+  text += "\nExit status:\n";
+  for (const auto& [status, meaning] : ExitStatuses) {
+    AppendWrapped(text, "  " + std::to_string(status), StatusColumn, meaning);
+  }
+  return text;
 }
 
 std::string VersionLine() {

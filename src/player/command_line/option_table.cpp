@@ -16,8 +16,8 @@ const OptionRow Rows[] = {
      "the emulated processor's speed, {range}; 2 is twice as fast", &Options::speed},
     {"--colors", "MODE", 0, 0, "how the terminal is drawn:", &Options::colours},
     {"--esc-after", "SECONDS", 0, MaxSeconds,
-     "press ESC at this emulated time, {range} (default: when the key is pressed; 5 for a "
-     "capture)",
+     "press ESC at this emulated time, {range} (default: when the key is pressed; "
+     "{capture esc} for a capture)",
      &Options::escAfterSeconds},
     {"--capture", "FILE", 0, 0, "write the whole run to FILE.gif, or one screen to FILE.png",
      &Options::capturePath},

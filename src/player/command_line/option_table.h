@@ -25,7 +25,8 @@ struct OptionRow {
   const char* name;      // as typed; "-h,--help" for more than one spelling
   const char* argument;  // the value's name in the help; "" for a flag
   double low, high;      // a number's range, both ends taken
-  const char* help;      // one phrase; in a number's, "{range}" stands for "from LOW to HIGH"
+  const char* help;      // one phrase; in a number's, "{range}" stands for "from LOW to HIGH" and
+                         // "{capture esc}" for DefaultCaptureEscSeconds
   OptionTarget target;
 };
 

@@ -7,16 +7,17 @@
 namespace player {
 namespace {
 
-bool EndsWith(std::string_view text, std::string_view ending) {
-  return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
 }
 
 }  // namespace
 
 std::optional<ColourMode> ColourModeNamed(std::string_view name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = Lower(name);
   for (const auto& [known, mode, help] : ColourModeNames) {
     if (lower == known) return mode;
   }
@@ -24,8 +25,9 @@ std::optional<ColourMode> ColourModeNamed(std::string_view name) {
 }
 
 std::optional<CaptureFormat> CaptureFormatOf(std::string_view path) {
-  if (EndsWith(path, ".png")) return CaptureFormat::Png;
-  if (EndsWith(path, ".gif")) return CaptureFormat::Gif;
+  const std::string lower = Lower(path);
+  if (std::string_view(lower).ends_with(".png")) return CaptureFormat::Png;
+  if (std::string_view(lower).ends_with(".gif")) return CaptureFormat::Gif;
   return std::nullopt;
 }
 

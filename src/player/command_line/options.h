@@ -30,6 +30,9 @@ inline constexpr ColourModeName ColourModeNames[] = {
 // The mode `name` names, in any case.
 std::optional<ColourMode> ColourModeNamed(std::string_view name);
 
+// With no --esc-after, a capture types ESC at this emulated time, so that it always ends.
+inline constexpr double DefaultCaptureEscSeconds = 5.0;
+
 struct Options {
   double speed = 1.0;  // scales the emulated processor's clock
   ColourMode colours = ColourMode::Auto;
@@ -42,7 +45,8 @@ struct Options {
 
 enum class CaptureFormat { Png, Gif };
 
-// What a capture to `path` writes, by its ending; nothing for an ending that is neither.
+// What a capture to `path` writes, by its ending in any case; nothing for an ending that is
+// neither.
 std::optional<CaptureFormat> CaptureFormatOf(std::string_view path);
 
 }  // namespace player

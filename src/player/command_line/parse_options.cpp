@@ -1,14 +1,15 @@
 #include "player/command_line/parse_options.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <vector>
 
 #include "player/command_line/decimal_number.h"
+#include "player/command_line/exit_status.h"
 #include "player/command_line/option_help.h"
 #include "player/command_line/option_table.h"
+#include "player/host/failure_report.h"
 
 namespace player {
 namespace {
@@ -42,25 +43,35 @@ void Register(CLI::App& app, Options& options, Unread& unread) {
 }
 
 // The row's name as the messages give it: its longest spelling.
-std::string_view Named(const OptionRow& row) {
+std::string Named(const OptionRow& row) {
   const std::string_view name = row.name;
   const auto comma = name.rfind(',');
-  return comma == std::string_view::npos ? name : name.substr(comma + 1);
+  return std::string(comma == std::string_view::npos ? name : name.substr(comma + 1));
+}
+
+// The name of the option that sets `field`, as the messages give it.
+template <class Field>
+std::string NameOf(Field Options::*field) {
+  for (const OptionRow& row : OptionTable()) {
+    const auto* target = std::get_if<Field Options::*>(&row.target);
+    if (target != nullptr && *target == field) return Named(row);
+  }
+  return "?";
 }
 
 // A decimal number, all of `text`, finite and within the row's range; otherwise says why on one
 // line.
 std::optional<double> Number(std::FILE* errors, const OptionRow& row, const std::string& text) {
-  const std::string name(Named(row));
+  const std::string name = Named(row);
   const auto number = ReadDecimal(text);
   if (!number || std::isnan(number->value)) {
-    std::fprintf(errors, "dosintro: %s needs a number, not \"%s\"\n", name.c_str(), text.c_str());
+    ReportFailure(errors, "%s needs a number, not \"%s\"", name.c_str(), text.c_str());
     return std::nullopt;
   }
   const double value = number->value;
   if (number->outOfRange || !std::isfinite(value) || value < row.low || value > row.high) {
-    std::fprintf(errors, "dosintro: %s must be %s, not %s\n", name.c_str(), RangeText(row).c_str(),
-                 text.c_str());
+    ReportFailure(errors, "%s must be %s, not %s", name.c_str(), RangeText(row).c_str(),
+                  text.c_str());
     return std::nullopt;
   }
   return value;
@@ -69,8 +80,8 @@ std::optional<double> Number(std::FILE* errors, const OptionRow& row, const std:
 std::optional<ColourMode> Colours(std::FILE* errors, const OptionRow& row,
                                   const std::string& text) {
   if (const auto mode = ColourModeNamed(text)) return mode;
-  std::fprintf(errors, "dosintro: %s must be %s, not \"%s\"\n", std::string(Named(row)).c_str(),
-               ModeChoiceText().c_str(), text.c_str());
+  ReportFailure(errors, "%s must be %s, not \"%s\"", Named(row).c_str(), ModeChoiceText().c_str(),
+                text.c_str());
   return std::nullopt;
 }
 
@@ -128,28 +139,43 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::FI
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::fputs(HelpText().c_str(), out);
-    return 0;
+    return Succeeded;
   } catch (const CLI::CallForVersion&) {
     std::fprintf(out, "%s\n", VersionLine().c_str());
-    return 0;
+    return Succeeded;
+  } catch (const CLI::ExtrasError&) {
+    // Named as given, in the order given.
+    std::string extras;
+    for (const std::string& extra : app.remaining()) extras += (extras.empty() ? "" : " ") + extra;
+    ReportFailure(errors, "%s not expected: %s (see %s --help)",
+                  app.remaining_size() == 1 ? "argument" : "arguments", extras.c_str(),
+                  ProgramName);
+    return BadOption;
   } catch (const CLI::ParseError& error) {
-    std::fprintf(errors, "dosintro: %s (see dosintro --help)\n", error.what());
-    return 2;
+    std::string what = error.what();
+    // Lowercase like every other message.
+    if (!what.empty())
+      what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+    ReportFailure(errors, "%s (see %s --help)", what.c_str(), ProgramName);
+    return BadOption;
   }
-  if (!ReadUnread(errors, unread, options)) return 2;
+  if (!ReadUnread(errors, unread, options)) return BadOption;
 
+  const std::string capture = NameOf(&Options::capturePath);
   const auto format = CaptureFormatOf(options.capturePath);
   if (!options.capturePath.empty() && !format) {
-    std::fputs("dosintro: the capture file must end in .png or .gif\n", errors);
-    return 2;
+    ReportFailure(errors, "%s FILE must end in .png or .gif", capture.c_str());
+    return BadOption;
   }
   if (options.atSeconds && format != CaptureFormat::Png) {
-    std::fputs("dosintro: --at goes with --capture FILE.png\n", errors);
-    return 2;
+    ReportFailure(errors, "%s goes with %s FILE.png", NameOf(&Options::atSeconds).c_str(),
+                  capture.c_str());
+    return BadOption;
   }
   if (options.window && !options.capturePath.empty()) {
-    std::fputs("dosintro: --window and --capture cannot be used together\n", errors);
-    return 2;
+    ReportFailure(errors, "%s and %s cannot be used together", NameOf(&Options::window).c_str(),
+                  capture.c_str());
+    return BadOption;
   }
   return std::nullopt;
 }

@@ -21,10 +21,10 @@ class Pacer {
   // Host seconds from now until emulated time `emulatedSeconds` is due; 0 or less when it is.
   double SecondsUntil(double emulatedSeconds);
 
+ private:
   // Host seconds since emulated time 0, as the last restart set it.
   double HostSeconds() const;
 
- private:
   timespec origin_{};
   bool started_ = false;
 };

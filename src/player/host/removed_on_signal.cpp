@@ -1,5 +1,6 @@
 #include "player/host/removed_on_signal.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,45 +12,60 @@ namespace player::host {
 
 namespace {
 
-constexpr int EndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
+// Every signal whose default action ends the process, but for SIGKILL and SIGSTOP and the faults
+// a bug raises; and the real-time signals, from SIGRTMIN on.
+constexpr int FixedEndingSignals[] = {
+    SIGHUP,  SIGINT,    SIGQUIT, SIGABRT, SIGUSR1,   SIGUSR2, SIGPIPE, SIGALRM,
+    SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+};
 
-// A handler reads these at any moment, so each is one lock-free word.
-std::atomic<const char*> registered[4];
-static_assert(std::atomic<const char*>::is_always_lock_free);
+template <class Call>
+void ForEachEndingSignal(Call call) {
+  for (int signal : FixedEndingSignals) call(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) call(signal);
+}
+
+// A handler reads these at any moment, so each is one lock-free word: the name is set last and
+// cleared first.
+struct Registration {
+  std::atomic<int> folder{-1};
+  std::atomic<const char*> name{nullptr};
+};
+Registration registered[4];
+static_assert(std::atomic<const char*>::is_always_lock_free &&
+              std::atomic<int>::is_always_lock_free);
 int registrations = 0;
 
-struct sigaction previous[std::size(EndingSignals)];
-bool installed[std::size(EndingSignals)];
+struct sigaction previous[NSIG];
+bool installed[NSIG];
 
 void OnEndingSignal(int signal) {
-  // Only async-signal-safe calls here: unlink, HandOn.
+  // Only async-signal-safe calls here: unlinkat, HandOn.
   for (auto& slot : registered) {
-    if (const char* path = slot.load()) unlink(path);
+    if (const char* name = slot.name.load()) unlinkat(slot.folder.load(), name, 0);
   }
-  for (std::size_t i = 0; i < std::size(EndingSignals); ++i) {
-    if (EndingSignals[i] == signal) HandOn(signal, previous[i]);
-  }
+  HandOn(signal, previous[signal]);
 }
 
 sigset_t Ending() {
   sigset_t ending;
   sigemptyset(&ending);
-  for (int signal : EndingSignals) sigaddset(&ending, signal);
+  ForEachEndingSignal([&](int signal) { sigaddset(&ending, signal); });
   return ending;
 }
 
 void Install() {
   const sigset_t held = Ending();
-  for (std::size_t i = 0; i < std::size(EndingSignals); ++i) {
-    installed[i] = InstallOver(EndingSignals[i], OnEndingSignal, held, previous[i]);
-  }
+  ForEachEndingSignal([&](int signal) {
+    installed[signal] = InstallOver(signal, OnEndingSignal, held, previous[signal]);
+  });
 }
 
 void Uninstall() {
-  for (std::size_t i = 0; i < std::size(EndingSignals); ++i) {
-    if (installed[i]) sigaction(EndingSignals[i], &previous[i], nullptr);
-    installed[i] = false;
-  }
+  ForEachEndingSignal([](int signal) {
+    if (installed[signal]) sigaction(signal, &previous[signal], nullptr);
+    installed[signal] = false;
+  });
 }
 
 }  // namespace
@@ -63,12 +79,13 @@ EndingSignalsHeld::~EndingSignalsHeld() {
   sigprocmask(SIG_SETMASK, &before_, nullptr);
 }
 
-int RemoveOnSignal(const char* path) {
+int RemoveOnSignal(int folder, const char* name) {
   EndingSignalsHeld held;
   for (std::size_t i = 0; i < std::size(registered); ++i) {
-    if (registered[i].load() != nullptr) continue;
+    if (registered[i].name.load() != nullptr) continue;
     if (registrations++ == 0) Install();
-    registered[i].store(path);
+    registered[i].folder.store(folder);
+    registered[i].name.store(name);
     return static_cast<int>(i);
   }
   return -1;
@@ -77,7 +94,7 @@ int RemoveOnSignal(const char* path) {
 void ForgetOnSignal(int handle) {
   if (handle < 0) return;
   EndingSignalsHeld held;
-  registered[handle].store(nullptr);
+  registered[handle].name.store(nullptr);
   if (--registrations == 0) Uninstall();
 }
 

@@ -1,5 +1,7 @@
-// Temporary files that a signal ending the process (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ)
-// removes first, so that an interrupted capture leaves nothing beside its target.
+// Temporary files that a signal ending the process removes first, so that an interrupted capture
+// leaves nothing beside its target. Every signal whose default action ends the process is covered,
+// but for the faults a bug raises in the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP,
+// SIGSYS), which go straight to their report; SIGKILL and SIGSTOP cannot be caught.
 #pragma once
 
 #include <signal.h>
@@ -19,10 +21,12 @@ class EndingSignalsHeld {
   sigset_t before_;
 };
 
-// Registers `path`, which must stay valid until ForgetOnSignal, and returns the handle to forget
-// it by (-1 when too many are registered at once). The first registration installs the handlers,
-// the last one gone puts back those found; a signal ignored stays ignored.
-int RemoveOnSignal(const char* path);
+// Registers `name` in the folder open as `folder`; both must stay valid until ForgetOnSignal.
+// Returns the handle to forget it by (-1 when too many are registered at once). The first
+// registration installs the handlers, the last one gone puts back those found; a signal ignored
+// stays ignored. Naming the file by its folder's descriptor removes the right one even after the
+// folder was renamed.
+int RemoveOnSignal(int folder, const char* name);
 void ForgetOnSignal(int handle);
 
 }  // namespace player::host

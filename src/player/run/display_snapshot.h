@@ -36,10 +36,14 @@ struct ShownCell {
   friend bool operator==(const ShownCell&, const ShownCell&) = default;
 };
 
+// The colour text mode the intro runs in, and the screen a front end shows by default.
+inline constexpr int TextModeColumns = 80;
+inline constexpr int TextModeRows = 25;
+
 struct DisplaySnapshot {
   bool text = true;  // false: a graphics mode, shown as black
-  int columns = 80;
-  int rows = 25;
+  int columns = TextModeColumns;
+  int rows = TextModeRows;
   int characterHeight = 16;                           // scan lines per cell
   std::vector<ShownCell> cells;                       // row by row
   std::array<pc::emulated::DacColour, 16> colours{};  // 6-bit, per text colour

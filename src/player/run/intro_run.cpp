@@ -7,7 +7,7 @@
 
 namespace player {
 
-[[gnu::weak]] void FitMachine(pc::emulated::Machine&) {}
+[[gnu::weak]] void AlterMachineInTestBuild(pc::emulated::Machine&) {}
 
 RunSettings SettingsFrom(const Options& options) {
   RunSettings settings;
@@ -28,7 +28,7 @@ IntroRun::IntroRun(const RunSettings& settings)
   }
   if (settings.stopAtSeconds)
     machine_.SetTimeLimit(machine_.CycleAtSeconds(*settings.stopAtSeconds));
-  FitMachine(machine_);
+  AlterMachineInTestBuild(machine_);
 }
 
 std::uint8_t IntroRun::Run() {

@@ -26,7 +26,6 @@ class IntroRun {
   explicit IntroRun(const RunSettings& settings);
 
   pc::emulated::Machine& machine() { return machine_; }
-  const pc::emulated::Machine& machine() const { return machine_; }
 
   // Loads the intro afresh and runs it to its end; returns its exit status. Reaching the time
   // limit (TimeLimitReached) and a failure of the host go through to the caller.
@@ -37,8 +36,8 @@ class IntroRun {
 };
 
 // Called on every machine an IntroRun sets up, after the rest of its set-up. The player's own does
-// nothing; a test build links its own in its place (a weak symbol), which puts a faulty part into
-// the emulated PC (tests/player/faulty_pc).
-void FitMachine(pc::emulated::Machine& machine);
+// nothing; a test build links its own in its place (a weak symbol) to change the emulated PC: a
+// faulty part (tests/player/faulty_pc), a clock on the screen.
+void AlterMachineInTestBuild(pc::emulated::Machine& machine);
 
 }  // namespace player

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "player/command_line/exit_status.h"
+#include "player/host/failure_report.h"
 #include "player/host/pacing.h"
 #include "player/pixels/psf_file.h"
 #include "player/pixels/text_renderer.h"
@@ -25,7 +27,7 @@ using namespace player::window;
 
 constexpr const char* Title = "dosintro";
 constexpr const char* NoDisplay =
-    "dosintro: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n";
+    "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)";
 
 class WindowPlayer : public FrontEnd {
  public:
@@ -136,27 +138,27 @@ int PlayInWindow(const Options& options) {
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!driverChosen && std::getenv("DISPLAY") == nullptr &&
         std::getenv("WAYLAND_DISPLAY") == nullptr) {
-      std::fputs(NoDisplay, stderr);
-      return 1;
+      ReportFailure(stderr, "%s", NoDisplay);
+      return CannotBeUsed;
     }
     const SdlVideo video;
     if (!video.started()) {
-      std::fprintf(stderr, "dosintro: cannot open a window: %s\n", SDL_GetError());
-      return 1;
+      ReportFailure(stderr, "cannot open a window: %s", SDL_GetError());
+      return CannotBeUsed;
     }
     // With no display SDL falls back to drawing nowhere; only someone who asked for that gets it.
     const std::string driver = SDL_GetCurrentVideoDriver();
     if ((driver == "offscreen" || driver == "dummy") && !driverChosen) {
-      std::fputs(NoDisplay, stderr);
-      return 1;
+      ReportFailure(stderr, "%s", NoDisplay);
+      return CannotBeUsed;
     }
     return WindowPlayer(options, std::move(font)).Play();
   } catch (const FontError& error) {
-    std::fprintf(stderr, "dosintro: %s\n", error.what());
+    ReportFailure(stderr, "%s", error.what());
   } catch (const WindowError& error) {
-    std::fprintf(stderr, "dosintro: %s\n", error.what());
+    ReportFailure(stderr, "%s", error.what());
   }
-  return 1;
+  return CannotBeUsed;
 }
 
 }  // namespace player

@@ -4,16 +4,11 @@
 
 namespace palette {
 
-namespace {
-constexpr std::uint16_t DacWriteIndexPort = 0x3C8;
-constexpr std::uint16_t DacDataPort = 0x3C9;
-}  // namespace
-
 void SetDacRegister(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  pc::WritePort(DacWriteIndexPort, index);
-  pc::WritePort(DacDataPort, red);
-  pc::WritePort(DacDataPort, green);
-  pc::WritePort(DacDataPort, blue);
+  pc::WritePort(pc::DacWriteIndexPort, index);
+  pc::WritePort(pc::DacDataPort, red);
+  pc::WritePort(pc::DacDataPort, green);
+  pc::WritePort(pc::DacDataPort, blue);
 }
 
 }  // namespace palette

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "pc/pc.h"
+
 namespace palette {
 
 // One DAC colour: 6-bit red, green and blue.
@@ -21,8 +23,9 @@ struct TextPalette {
   Rgb6 colour[16];
 };
 
-// The DAC register in which each text colour is shown: the attribute controller's default.
-constexpr std::uint8_t PaletteMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+// The DAC register in which each text colour is shown. Nothing reprograms the attribute
+// controller, so the map is the PC's default.
+inline constexpr const auto& PaletteMap = pc::DefaultAttributePalette;
 
 // The colours at rest: where the fade-in ends and the fade-out starts.
 constexpr TextPalette TargetPalette = {{

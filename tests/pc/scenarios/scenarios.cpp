@@ -62,9 +62,7 @@ void ExpectSameCursorLines(const MachineState& other, const MachineState& emulat
   EXPECT_EQ(other.cursorEndRegister & 0x1F, (emulated.cursorEndRegister & 0x1F) + linesBelow);
 }
 
-}  // namespace
-
-const Case Cases[14] = {
+const Case CaseRows[] = {
     {"EscTypedAhead", "M3 A07 K011B"},
     {"EscAfterSomeTicks", "M3 A07 T{glow}K011B"},
     {"LettersAndAnExtendedKeyBeforeEsc", "M3 A07 K1E61 K3062 K48E0 K1C0D K011B"},
@@ -80,6 +78,10 @@ const Case Cases[14] = {
     {"GraphicsMode", "M13 K011B"},
     {"BlinkingAttributeAwayFromTheCorner", "M3 C0A14 A9F K011B"},
 };
+
+}  // namespace
+
+constinit const std::span<const Case> Cases = CaseRows;
 
 void PrintTo(const Case& c, std::ostream* out) {
   *out << c.name << ": " << c.description;
@@ -202,7 +204,7 @@ void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
   }
   // The registers no text colour shows are never written; a stray write would land in one.
   for (int r = 0; r < 64; ++r) {
-    const auto& shown = pc::emulated::DefaultAttributeMap;
+    const auto& shown = pc::DefaultAttributePalette;
     if (std::count(std::begin(shown) + 1, std::end(shown), r) != 0) continue;
     EXPECT_EQ(run.after.dac[r], emulatedAfter.dac[r]) << "DAC register " << r;
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "com_run.h"
@@ -26,7 +27,8 @@ struct Case {
   bool glowFrameLeft = false;  // colours 1 and 8 are those of the frame the break hit
 };
 
-extern const Case Cases[14];
+// Every scenario, as many as scenarios.cpp lists.
+extern const std::span<const Case> Cases;
 
 // A description's start on the emulated PC, each phase at its pause.
 struct EmulatedStart {

@@ -1,4 +1,5 @@
 // The capture as the command line gives it: `dosintro --capture ...`, run as a process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -84,9 +85,10 @@ TEST_F(CaptureCommand, ShowsTheGlowAtTheMomentAsked) {
   EXPECT_NE(glow, end);
 }
 
-// Starts a capture that would run for an emulated hour; `fileSizeLimit` bytes, when not 0, is the
-// most it may write.
-pid_t StartLongCapture(const std::string& path, rlim_t fileSizeLimit) {
+// Starts a capture that presses ESC at `escAfter` (an emulated hour: it runs until stopped);
+// `fileSizeLimit` bytes, when not 0, is the most it may write.
+pid_t StartLongCapture(const std::string& path, rlim_t fileSizeLimit,
+                       const std::string& escAfter = "3600") {
   const pid_t child = fork();
   if (child != 0) return child;
   const rlimit noCore{0, 0};
@@ -98,9 +100,36 @@ pid_t StartLongCapture(const std::string& path, rlim_t fileSizeLimit) {
   std::freopen("/dev/null", "w", stdout);
   std::freopen("/dev/null", "w", stderr);
   std::vector<std::string> command = test_support::BuiltProgramCommand(INTRO_BINARY);
-  command.insert(command.end(), {"--capture", path, "--esc-after", "3600"});
+  command.insert(command.end(), {"--capture", path, "--esc-after", escAfter});
   test_support::Exec(command);
   _exit(127);
+}
+
+// Waits until `child` holds a file in `folder` open with frames in it: the capture's, named or
+// not (an unnamed one shows as "FOLDER/#INODE (deleted)").
+bool WaitUntilWriting(pid_t child, const std::filesystem::path& folder) {
+  const std::string fds = "/proc/" + std::to_string(child) + "/fd";
+  const std::string inFolder = std::filesystem::canonical(folder).string() + "/";
+  for (int wait = 0; wait < 1000; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+      const auto target = std::filesystem::read_symlink(fd.path(), error);
+      struct stat file {};
+      if (!error && target.string().starts_with(inFolder) && stat(fd.path().c_str(), &file) == 0 &&
+          S_ISREG(file.st_mode) && file.st_size > 100000)
+        return true;
+    }
+  }
+  return false;
+}
+
+// Whether `folder`'s filesystem makes unnamed files, which not even SIGKILL leaves behind.
+bool TakesUnnamedFiles(const std::filesystem::path& folder) {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
 TEST_F(CaptureCommand, LeavesNoTemporaryFileWhenASignalEndsIt) {
@@ -108,23 +137,15 @@ TEST_F(CaptureCommand, LeavesNoTemporaryFileWhenASignalEndsIt) {
     int signal;
     rlim_t fileSizeLimit;  // SIGXFSZ comes of itself once the file reaches the limit
   };
-  for (const Case& test : {Case{SIGTERM, 0}, Case{SIGINT, 0}, Case{SIGHUP, 0}, Case{SIGQUIT, 0},
-                           Case{SIGXFSZ, 300000}}) {
+  std::vector<Case> cases = {{SIGTERM, 0}, {SIGINT, 0},  {SIGHUP, 0},  {SIGQUIT, 0},
+                             {SIGUSR1, 0}, {SIGPIPE, 0}, {SIGALRM, 0}, {SIGXFSZ, 300000}};
+  if (TakesUnnamedFiles(folder_)) cases.push_back({SIGKILL, 0});
+  for (const Case& test : cases) {
     std::ofstream(File("run.gif")) << "the capture before";
     const pid_t child = StartLongCapture(File("run.gif"), test.fileSizeLimit);
     ASSERT_GT(child, 0);
     if (test.fileSizeLimit == 0) {
-      // Until the temporary beside the target has frames in it.
-      bool writing = false;
-      for (int wait = 0; wait < 1000 && !writing; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-          if (entry.path().filename().string().starts_with(".run.gif.") &&
-              entry.file_size() > 100000)
-            writing = true;
-        }
-      }
-      EXPECT_TRUE(writing) << "no temporary file appeared";
+      EXPECT_TRUE(WaitUntilWriting(child, folder_)) << "the capture wrote nothing";
       kill(child, test.signal);
     }
     const auto ended = test_support::WaitWithin(child, std::chrono::seconds(30));
@@ -136,6 +157,24 @@ TEST_F(CaptureCommand, LeavesNoTemporaryFileWhenASignalEndsIt) {
     std::ifstream in(File("run.gif"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the capture before");
   }
+}
+
+// Its folder renamed during the run, a capture finishes where the folder is now, with nothing
+// beside it.
+TEST_F(CaptureCommand, FollowsItsFolderWhenTheFolderIsRenamed) {
+  std::filesystem::create_directory(File("d"));
+  const pid_t child = StartLongCapture(File("d/x.gif"), 0, "60");
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(WaitUntilWriting(child, File("d"))) << "the capture wrote nothing";
+  std::filesystem::rename(File("d"), File("d2"));
+  const auto ended = test_support::WaitWithin(child, std::chrono::seconds(60));
+  ASSERT_TRUE(ended) << "the capture did not end within 60 s";
+  EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << "status " << *ended;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(File("d2")))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"x.gif"});
+  EXPECT_EQ(FileCount(), 1);
 }
 
 // Each refusal is one line on standard error and a status, and leaves no file behind.

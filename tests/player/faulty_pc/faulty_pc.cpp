@@ -15,7 +15,7 @@ struct NotAStandardException {};
 }  // namespace
 
 // In place of the player's own, which does nothing.
-void player::FitMachine(pc::emulated::Machine& machine) {
+void player::AlterMachineInTestBuild(pc::emulated::Machine& machine) {
   const char* atPause = std::getenv("INTRO_FAULT_AT_PAUSE");
   const char* kind = std::getenv("INTRO_FAULT");
   const std::uint64_t faultyPause = atPause != nullptr ? std::strtoull(atPause, nullptr, 10) : 30;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "player/command_line/exit_status.h"
 #include "player/command_line/option_table.h"
 
 namespace {
@@ -77,6 +78,32 @@ TEST(ManPage, DescribesEveryOptionWithItsValueRangeAndModes) {
       }
     }
   }
+}
+
+// The statuses of the page's EXIT STATUS list, in its order, and the table's: the same.
+TEST(ManPage, ListsTheExitStatusesTheProgramEndsWith) {
+  const auto lines = ManPageLines();
+  std::vector<int> listed;
+  bool inList = false;
+  for (const auto& line : lines) {
+    if (line == ".Sh EXIT STATUS")
+      inList = true;
+    else if (inList && line.starts_with(".Sh "))
+      break;
+    else if (inList && line.starts_with(".It "))
+      listed.push_back(std::stoi(line.substr(4)));
+  }
+  std::vector<int> table;
+  for (const auto& row : player::ExitStatuses) table.push_back(row.status);
+  EXPECT_EQ(listed, table);
+}
+
+TEST(ManPage, GivesTheCapturesEscTime) {
+  const std::string item = Item(ManPageLines(), ".It Fl \\-esc\\-after");
+  EXPECT_NE(item.find("a capture presses ESC at " +
+                      player::NumberText(player::DefaultCaptureEscSeconds) + " seconds"),
+            std::string::npos)
+      << item;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The command line as `dosintro` reads it: what it accepts, and the one line it says for the rest.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,7 +83,7 @@ TEST(Options, RefusesWhatIsNotAFiniteNumberInRangeInOneLine) {
       {{"--colors", "3"}, "not \"3\""},
       {{"--colors", "0"}, "not \"0\""},
       {{"--colors", "16"}, "--colors must be "},
-      {{"--capture", "x.jpg"}, "the capture file must end in .png or .gif"},
+      {{"--capture", "x.jpg"}, "--capture FILE must end in .png or .gif"},
       {{"--capture", "x.gif", "--at", "1"}, "--at goes with --capture FILE.png"},
       {{"--window", "--capture", "x.png"}, "--window and --capture cannot be used together"},
       {{"--bogus"}, "--bogus"},
@@ -201,14 +202,21 @@ TEST(Options, HelpGivesEachOptionsValueRangeAndColourModeInPlainWords) {
       EXPECT_NE(help.find(player::RangeText(row)), std::string::npos) << name;
     }
   }
-  for (const auto& mode : player::ColourModeNames) {
-    EXPECT_NE(help.find(std::string(" ") + mode.name + " " + mode.help), std::string::npos)
-        << mode.name;
+  // What each mode is, as a user must read it, and each default.
+  for (const std::string said : {
+           "auto the exact mode this terminal draws at the least cost; console on the Linux "
+           "console, 256 inside tmux or screen, else truecolor where COLORTERM says so, else 256",
+           "palette its 16 colours set to the emulated ones",
+           "truecolor 24-bit colours",
+           "256 the 256-colour set",
+           "console the Linux console's 16 colours set to the emulated ones",
+           "(default 1)",
+           "(default auto)",
+           "(default: when the key is pressed; 5 for a capture)",
+       }) {
+    EXPECT_NE(help.find(" " + said), std::string::npos) << said;
   }
-  for (const std::string& said : {std::string("(default 1)"), std::string("(default auto)"),
-                                  "(default " + std::string(player::DefaultFontPath) + ")"}) {
-    EXPECT_NE(help.find(said), std::string::npos) << said;
-  }
+  EXPECT_NE(help.find("(default " + std::string(player::DefaultFontPath) + ")"), std::string::npos);
   // Nothing of the parser's own notation, and nothing wider than a terminal of 80 columns.
   for (const char* internal : {"{", "->", "ENUM", "TEXT", "FLOAT"}) {
     EXPECT_EQ(parsed.out.find(internal), std::string::npos) << internal;
@@ -245,6 +253,36 @@ TEST(Options, EveryNumberKeepsToItsRowsRange) {
   }
 }
 
+TEST(Options, HelpEndsWithEveryExitStatus) {
+  const std::string help = Flowing(Parse({"--help"}).out);
+  EXPECT_TRUE(help.ends_with(
+      "Exit status: 0 the program ended after ESC, or --help or --version answered "
+      "255 it ended after Ctrl-Break "
+      "1 the terminal, the font, the output file or a window cannot be used, or this build has "
+      "no capture or window "
+      "2 a bad option "
+      "70 an internal failure"))
+      << help;
+}
+
+TEST(Options, ArgumentsNotExpectedAreNamedInTheOrderGiven) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"a", "b", "c"}, "dosintro: arguments not expected: a b c (see dosintro --help)\n"},
+      {{"--speed", "2", "first"}, "dosintro: argument not expected: first (see dosintro --help)\n"},
+  };
+  for (const auto& [arguments, says] : cases) {
+    const Parsed parsed = Parse(arguments);
+    EXPECT_EQ(parsed.status, 2);
+    EXPECT_EQ(parsed.errors, says);
+  }
+  // The parser's own messages start in lowercase after the name, like the program's.
+  for (const auto& arguments : {std::vector<std::string>{"--bogus"}, {"--speed"}, {"-x"}}) {
+    const Parsed parsed = Parse(arguments);
+    ASSERT_GT(parsed.errors.size(), 11u);
+    EXPECT_FALSE(std::isupper(static_cast<unsigned char>(parsed.errors[10]))) << parsed.errors;
+  }
+}
+
 TEST(Options, EveryColourModeIsTakenByNameAndTheRefusalNamesThemAll) {
   for (const auto& mode : player::ColourModeNames) {
     const Parsed parsed = Parse({"--colors", mode.name});
@@ -265,7 +303,9 @@ TEST(Options, CaptureFormatIsTheFilesEnding) {
       {"x.png", CaptureFormat::Png},
       {"a/b.c.gif", CaptureFormat::Gif},
       {".png", CaptureFormat::Png},
-      {"x.PNG", std::nullopt},
+      {"x.PNG", CaptureFormat::Png},
+      {"x.Gif", CaptureFormat::Gif},
+      {"PNG", std::nullopt},
       {"x.png.jpg", std::nullopt},
       {"png", std::nullopt},
       {"", std::nullopt},

@@ -1,13 +1,19 @@
 #include "player/host/atomic_file.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "player/host/removed_on_signal.h"
 #include "temp_folder.h"
 
 namespace {
@@ -18,10 +24,12 @@ using player::host::OutputError;
 class AtomicFileTest : public pixel_tests::TempFolderTest {
  protected:
   void WriteThrough(const std::string& path, const std::string& text) {
+    before_ = FileCount();
     AtomicFile file(path);
     const int fd = file.TakeDescriptor();
     ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     close(fd);
+    EXPECT_EQ(FileCount(), before_) << "a file shows before it is complete";
     file.Commit();
   }
   static std::string Read(const std::string& path) {
@@ -33,6 +41,7 @@ class AtomicFileTest : public pixel_tests::TempFolderTest {
     stat(path.c_str(), &status);
     return status.st_mode & 07777;
   }
+  int before_ = 0;
 };
 
 TEST_F(AtomicFileTest, TakesANameAsLongAsTheFolderAllows) {
@@ -99,6 +108,52 @@ TEST_F(AtomicFileTest, RefusesWhatIsNotARegularFile) {
   EXPECT_TRUE(std::filesystem::is_fifo(File("pipe.gif")));
   EXPECT_TRUE(std::filesystem::is_symlink(File("to-pipe.gif")));
   EXPECT_EQ(FileCount(), 4);  // and no temporary beside them
+}
+
+TEST_F(AtomicFileTest, GoesWhereItsFolderWentAndLeavesNothingWhenNotCommitted) {
+  std::filesystem::create_directory(File("d"));
+  {
+    AtomicFile file(File("d/x.gif"));
+    std::filesystem::rename(File("d"), File("d2"));
+    const int fd = file.TakeDescriptor();
+    ASSERT_EQ(write(fd, "moved", 5), 5);
+    close(fd);
+    file.Commit();
+  }
+  EXPECT_EQ(Read(File("d2/x.gif")), "moved");
+  { AtomicFile dropped(File("d2/y.gif")); }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(File("d2")))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"x.gif"});
+}
+
+// A named temporary, as a folder without unnamed files has and as every commit has for a
+// moment: each signal that ends the process removes it first, in the folder where it is now,
+// and the process still ends by that signal.
+TEST_F(AtomicFileTest, ASignalThatEndsTheProcessRemovesANamedTemporaryFirst) {
+  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+                           SIGTERM, SIGXFSZ, SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX}) {
+    std::filesystem::create_directory(File("d"));
+    std::ofstream(File("d/.x.gif.tmp")) << "partial";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      const int folder = open(File("d").c_str(), O_RDONLY | O_DIRECTORY);
+      player::host::RemoveOnSignal(folder, ".x.gif.tmp");
+      std::filesystem::rename(File("d"), File("d2"));
+      kill(getpid(), signal);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+        << strsignal(signal) << ": status " << status;
+    EXPECT_FALSE(std::filesystem::exists(File("d2/.x.gif.tmp"))) << strsignal(signal);
+    std::filesystem::remove_all(File("d2"));
+  }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ constexpr std::uint8_t Grey = 0x07;
 }  // namespace
 
 // In place of the player's own, which does nothing.
-void player::FitMachine(pc::emulated::Machine& machine) {
+void player::AlterMachineInTestBuild(pc::emulated::Machine& machine) {
   machine.SetPauseObserver([](pc::emulated::Machine& m, std::uint64_t) {
     char digits[16];
     const int count = std::snprintf(digits, sizeof digits, "%07llu",

@@ -28,7 +28,7 @@ bool FaultyMachines = false;
 }  // namespace
 
 // In place of the player's own, which does nothing.
-void player::FitMachine(pc::emulated::Machine& machine) {
+void player::AlterMachineInTestBuild(pc::emulated::Machine& machine) {
   if (!FaultyMachines) return;
   machine.SetPauseObserver([](pc::emulated::Machine&, std::uint64_t pause) {
     if (pause == 30) throw std::logic_error("failed at pause 30");
