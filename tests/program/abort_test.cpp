@@ -36,6 +36,26 @@ TEST(AbortProgram, WritesTheReportLineThroughDirectConsoleOutput) {
   for (std::uint16_t i = 0; i < 4000; i += 2) ASSERT_EQ(machine.memory().Read(0xB800, i), ' ');
 }
 
+// The exit steps in their order: the console closed, the vector put back, and only then the report
+// line, one character a call, then the end.
+TEST(AbortProgram, PutsTheVectorBackBeforeTheReportLine) {
+  Machine machine;
+  scenario::RunSteps(machine, [] {
+    display::SaveBreakVector();
+    display::StartConsole();
+    intro::AbortProgram(7, 0x00010021);
+  });
+  std::string calls;
+  for (const TraceEvent& e : machine.trace()) {
+    if (e.kind != TraceEvent::Kind::Interrupt || e.interrupt != 0x21) continue;
+    const int function = e.registers.ax >> 8;
+    if (function == 0x25) calls += "vector ";
+    if (function == 0x06) calls += static_cast<char>(e.registers.dx);
+    if (function == 0x4C) calls += " end";
+  }
+  EXPECT_EQ(calls, "vector vector Runtime error 007 at 0001:0021.\r\n end");
+}
+
 TEST(AbortProgram, FormatsCodesAndLocations) {
   struct Case {
     std::uint8_t code;
@@ -44,7 +64,9 @@ TEST(AbortProgram, FormatsCodesAndLocations) {
   };
   for (const Case c : {Case{1, 0, "Runtime error 001 at 0000:0000.\r\n"},
                        Case{255, 0xFFFFFFFF, "Runtime error 255 at FFFF:FFFF.\r\n"},
-                       Case{42, 0xABCD0123, "Runtime error 042 at ABCD:0123.\r\n"}}) {
+                       Case{42, 0xABCD0123, "Runtime error 042 at ABCD:0123.\r\n"},
+                       Case{100, 0x00010021, "Runtime error 100 at 0001:0021.\r\n"},
+                       Case{199, 0x0001003B, "Runtime error 199 at 0001:003B.\r\n"}}) {
     Machine machine;
     const auto status = scenario::RunSteps(machine, [&c] {
       display::SaveBreakVector();

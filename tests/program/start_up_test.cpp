@@ -162,7 +162,7 @@ TEST(SetTextForeground, KeepsTheBackgroundAndSetsBlinkFromSixteenUp) {
     std::uint8_t after;
   };
   for (const Case c : {Case{0x07, 1, 0x01}, Case{0x17, 1, 0x11}, Case{0x70, 0x1F, 0xFF},
-                       Case{0x4E, 0x23, 0xC3}, Case{0x07, 16, 0x80}}) {
+                       Case{0x4E, 0x23, 0xC3}, Case{0x07, 16, 0x80}, Case{0x07, 15, 0x0F}}) {
     Machine machine;
     machine.memory().Write(0xB800, 1, c.before);  // under the cursor: the console's start
     scenario::RunSteps(machine, [&] {
