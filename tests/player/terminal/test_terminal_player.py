@@ -2,7 +2,8 @@
 
 INTRO and SCREEN_AT name the player and the helper that works out on the emulated PC alone what
 the player must show at an emulated moment; INTRO_TEST_EMULATOR, the words that run a cross
-build's programs here (its qemu-user), goes before them.
+build's programs here (its qemu-user), goes before them; INTRO_BYTE_ORDER (CMake's BIG_ENDIAN or
+LITTLE_ENDIAN) is the target's.
 """
 
 import json
@@ -30,6 +31,10 @@ INTRO = EMULATOR + [os.environ.get("INTRO", "dosintro")]
 SCREEN_AT = EMULATOR + [os.environ.get("SCREEN_AT", "screen_at")]
 # The player built with an emulated PC that fails (tests/player/faulty_pc).
 FAULTY_INTRO = EMULATOR + [os.environ.get("FAULTY_INTRO", "intro_with_faulty_pc")]
+# The player's C library reads a compiled locale in its own byte order, which the host's localedef
+# writes in the host's unless told: a big-endian target (s390x under qemu-user) needs it said.
+LOCALE_BYTE_ORDER = {"BIG_ENDIAN": ["--big-endian"], "LITTLE_ENDIAN": ["--little-endian"]}.get(
+    os.environ.get("INTRO_BYTE_ORDER", ""), [])
 # An environment that names no terminal, so the tests choose what the player is told.
 PLAIN_ENV = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color"}
 
@@ -688,7 +693,8 @@ class BadEnvironmentTest(PlayerTestCase):
     def test_a_locale_whose_character_set_is_neither_utf8_nor_ascii(self):
         with tempfile.TemporaryDirectory() as locales:
             try:
-                made = subprocess.run(["localedef", "-i", "en_US", "-f", "ISO-8859-1",
+                made = subprocess.run(["localedef"] + LOCALE_BYTE_ORDER +
+                                      ["-i", "en_US", "-f", "ISO-8859-1",
                                        os.path.join(locales, "en_US.ISO-8859-1")],
                                       capture_output=True, timeout=60)
             except OSError as failure:
