@@ -17,7 +17,11 @@ except ImportError:
     sys.exit("%s: needs pyte (apt-get install python3-pyte; Debian's /usr/bin/python3 has it)"
              % os.path.basename(sys.argv[0]))
 
+SYNC_BEGIN = b"\x1b[?2026h"
 SYNC_END = b"\x1b[?2026l"
+# write(2) by machine, as /proc/PID/syscall names it.
+WRITE_CALL = {"x86_64": "1", "aarch64": "64", "i686": "4", "armv7l": "4", "s390x": "4",
+              "ppc64le": "4", "riscv64": "64"}.get(os.uname().machine)
 
 
 class PtyRun:
@@ -156,6 +160,44 @@ class PtyRun:
             self.output += data
             if self.draw:
                 self.stream.feed(data)
+
+    def drain(self, quiet=0.1):
+        """Reads until nothing has come for `quiet` seconds."""
+        while select.select([self.master], [], [], quiet)[0]:
+            self.pump(0.01)
+
+    def hold(self, attempts=200):
+        """Stops the program (SIGSTOP) between two updates, as the terminal matrix holds it: not in
+        a write(), with everything it wrote ending an update, and reads all it wrote; `resume`
+        lets it go on. Its clock stands meanwhile. Returns the seconds it took to stop it there."""
+        began = time.monotonic()
+        for attempt in range(attempts):
+            self.process.send_signal(signal.SIGSTOP)
+            if self._stopped_outside_a_write():
+                self.drain()
+                output = bytes(self.output)
+                if output.rfind(SYNC_BEGIN) < output.rfind(SYNC_END):
+                    return time.monotonic() - began
+            self.process.send_signal(signal.SIGCONT)
+            time.sleep(0.003)
+            self.pump(0.002)
+        raise AssertionError("the program was caught in an update %d times over" % attempts)
+
+    def resume(self):
+        self.process.send_signal(signal.SIGCONT)
+
+    def _stopped_outside_a_write(self):
+        pid = self.process.pid
+        for attempt in range(2000):
+            with open("/proc/%d/stat" % pid) as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+            if state == "T":
+                if WRITE_CALL is None:  # a machine whose system calls are not listed here
+                    return True
+                with open("/proc/%d/syscall" % pid) as f:
+                    return f.read().split()[0] != WRITE_CALL
+            time.sleep(0.001)
+        raise AssertionError("the program did not stop")
 
     def pump_until(self, predicate, timeout):
         deadline = time.monotonic() + timeout

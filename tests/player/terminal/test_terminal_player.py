@@ -2,7 +2,8 @@
 
 INTRO and SCREEN_AT name the player and the helper that works out on the emulated PC alone what
 the player must show at an emulated moment; INTRO_TEST_EMULATOR, the words that run a cross
-build's programs here (its qemu-user), goes before them.
+build's programs here (its qemu-user), goes before them; INTRO_BYTE_ORDER (CMake's BIG_ENDIAN or
+LITTLE_ENDIAN) is the target's.
 """
 
 import json
@@ -33,6 +34,10 @@ INTRO = EMULATOR + [os.environ.get("INTRO", "dosintro")]
 SCREEN_AT = EMULATOR + [os.environ.get("SCREEN_AT", "screen_at")]
 # The player built with an emulated PC that fails (tests/player/faulty_pc).
 FAULTY_INTRO = EMULATOR + [os.environ.get("FAULTY_INTRO", "intro_with_faulty_pc")]
+# The player's C library reads a compiled locale in its own byte order, which the host's localedef
+# writes in the host's unless told: a big-endian target (s390x under qemu-user) needs it said.
+LOCALE_BYTE_ORDER = {"BIG_ENDIAN": ["--big-endian"], "LITTLE_ENDIAN": ["--little-endian"]}.get(
+    os.environ.get("INTRO_BYTE_ORDER", ""), [])
 # An environment that names no terminal, so the tests choose what the player is told.
 PLAIN_ENV = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color"}
 
@@ -50,20 +55,86 @@ def colour_name(mode, code):
     return pyte.graphics.FG_BG_256[code] if mode == "256" else "%06x" % code
 
 
-def expected_screen(seconds, esc_after, mode):
-    out = subprocess.run(SCREEN_AT + [str(seconds), str(esc_after), mode], check=True,
+# The colours of indices 16-255 as xterm documents them: a 6x6x6 cube whose levels are 0 and then
+# 95 to 255 in steps of 40, then a ramp of 24 greys from 8 in steps of 10.
+CUBE_LEVELS = [0] + [55 + 40 * k for k in range(1, 6)]
+XTERM_256 = {16 + 36 * r + 6 * g + b: (CUBE_LEVELS[r], CUBE_LEVELS[g], CUBE_LEVELS[b])
+             for r in range(6) for g in range(6) for b in range(6)}
+XTERM_256.update({232 + k: (8 + 10 * k,) * 3 for k in range(24)})
+
+
+def widened(dac):
+    """A 6-bit DAC colour on the 8-bit scale: the six bits, then their top two again (63 is 255)."""
+    return tuple(v << 2 | v >> 4 for v in dac)
+
+
+def oklab(rgb):
+    """A colour in OKLab, from its sRGB components (the published matrices)."""
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb)
+    l = (0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b) ** (1 / 3)
+    m = (0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b) ** (1 / 3)
+    s = (0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b) ** (1 / 3)
+    return (0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s)
+
+
+XTERM_256_LAB = {index: oklab(rgb) for index, rgb in XTERM_256.items()}
+
+
+def nearest_256(rgb):
+    """The index of 16-255 nearest to `rgb` in OKLab."""
+    target = oklab(rgb)
+    return min(XTERM_256_LAB, key=lambda i: sum((x - y) ** 2
+                                                for x, y in zip(target, XTERM_256_LAB[i])))
+
+
+def shown_colour(mode, dac):
+    """A DAC colour as pyte must show it in `mode` ("truecolor" or "256")."""
+    rgb = widened(dac)
+    if mode == "256":
+        return pyte.graphics.FG_BG_256[nearest_256(rgb)]
+    return "%02x%02x%02x" % rgb
+
+
+def screens_until(seconds, esc_after, mode, since=None):
+    """The emulated PC's run: the frames the player draws by `seconds`, and every screen from
+    `since` (`seconds` when not given) to `seconds`."""
+    out = subprocess.run(SCREEN_AT + (["--from", str(since)] if since is not None else []) +
+                         [str(seconds), str(esc_after), mode], check=True,
                          capture_output=True, text=True, timeout=60).stdout
     return json.loads(out)
 
 
-def screen_after_frames(output, frames, columns=80, rows=25):
-    """A fresh terminal fed the player's output up to the end of its `frames`-th frame."""
-    end = 0
-    for _ in range(frames):
-        end = output.index(SYNC_END, end) + len(SYNC_END)
-    screen = pyte.Screen(columns, rows)
-    pyte.ByteStream(screen).feed(bytes(output[:end]))
-    return screen
+def expected_screen(seconds, esc_after, mode):
+    return screens_until(seconds, esc_after, mode)
+
+
+def expected_cells(screen, mode):
+    """What a terminal must show of one of the PC's screens: per cell, the glyph, the text colour
+    (None over a blank, where the cursor would take it) and the background (None under a full
+    block, which hides it)."""
+    names = [shown_colour(mode, dac) for dac in screen["dac"]]
+    cells = []
+    for code, fg, bg in screen["cells"]:
+        glyph = bytes([code]).decode("cp437")
+        cells.append((glyph, None if glyph in BLANKS else names[fg],
+                      None if code == 0xDB else names[bg]))
+    return cells
+
+
+def differences(screen, expected):
+    """The cells of a pyte screen that differ from `expected` (expected_cells), as text."""
+    found = []
+    for index, (glyph, fg, bg) in enumerate(expected):
+        cell = screen.buffer[index // 80][index % 80]
+        shown = (cell.data, None if fg is None else cell.fg, None if bg is None else cell.bg)
+        if shown != (glyph, fg, bg):
+            found.append("%d,%d: %r, not %r" % (index // 80, index % 80, shown, (glyph, fg, bg)))
+    return found
 
 
 class Finished:
@@ -109,31 +180,60 @@ class PlayerTestCase(unittest.TestCase):
 
 
 class KnownMomentsTest(PlayerTestCase):
-    """Glyphs and colours at known emulated times, and the closing screen, in each mode."""
+    """Glyphs and colours at named moments, and the closing screen, in each mode: the player is held
+    still between two updates at the start, in the fade-in and twice in the glow, and the screen
+    must then be one the emulated PC showed, cell for cell, in that phase. Its clock stands while
+    it is held (or catches up, after a short hold), and one behind on a busy machine is held
+    again a little later."""
+
+    ESC_AFTER = 1.5
+    RUN_END = ESC_AFTER + 5  # past the closing message's fade-in
+    # (name, wall seconds of the run at which to hold the player, the phase's emulated seconds)
+    MOMENTS = (("start", 0.05, 0.0, 0.1), ("fade-in", 0.2, 0.1, 0.38),
+               ("glow", 0.8, 0.45, ESC_AFTER), ("glow later", 1.2, 1.0, ESC_AFTER))
 
     def check_mode(self, mode):
-        esc_after = 1.5
+        pc = screens_until(self.RUN_END, self.ESC_AFTER, mode, since=0)["screens"]
+        shown = [(screen["t"], expected_cells(screen, mode)) for screen in pc]
         with tempfile.TemporaryFile() as stdout:
-            finished = Finished(start(["--colors", mode, "--esc-after", str(esc_after)],
-                                      stdout=stdout))
+            run = start(["--colors", mode, "--esc-after", str(self.ESC_AFTER)], stdout=stdout)
+            try:
+                self.hold_at_each_moment(run, mode, shown)
+            except BaseException:
+                run.close()
+                raise
+            finished = Finished(run)
             stdout.seek(0)
             self.assertEqual(stdout.read(), b"", "standard output carries only the report line")
         self.assertEqual(finished.status, 0, finished.run.stderr)
         self.assertModesRestored(finished)
-        output = finished.run.output
-        for seconds in (0.05, 0.2, 1.0, 1.4):  # start, fade-in, glow twice
-            expected = expected_screen(seconds, esc_after, mode)
-            screen = screen_after_frames(output, expected["frames"])
-            for index, (glyph, fg, bg) in enumerate(expected["cells"]):
-                row, column = divmod(index, 80)
-                cell = screen.buffer[row][column]
-                where = "%s at %.2f s, %d,%d" % (mode, seconds, row, column)
-                self.assertEqual(cell.data, chr(glyph), where)
-                if chr(glyph) not in BLANKS:
-                    self.assertEqual(cell.fg, colour_name(mode, fg), where)
-                if glyph != 0x2588:
-                    self.assertEqual(cell.bg, colour_name(mode, bg), where)
         self.assertClosingMessage(finished.run.screen, mode)
+
+    def hold_at_each_moment(self, run, mode, shown):
+        last = -1.0
+        for name, at, earliest, latest in self.MOMENTS:
+            for attempt in range(40):
+                run.pump(max(0.0, run.started + at - time.monotonic()) + 0.05 * bool(attempt))
+                run.hold()
+                try:
+                    matching = [t for t, cells in shown if not differences(run.screen, cells)]
+                    where = "%s, %s" % (mode, name)
+                    if not matching:
+                        t, cells = min(shown, key=lambda s: len(differences(run.screen, s[1])))
+                        self.fail("%s: the screen is none the PC showed; nearest, at %.3f s: %s"
+                                  % (where, t, differences(run.screen, cells)[:3]))
+                    # Screens that repeat one before match more than one moment: the latest not
+                    # before the last held is the one shown now.
+                    now = min((t for t in matching if t >= last), default=max(matching))
+                    self.assertGreaterEqual(now, last, "%s: an earlier screen again" % where)
+                    last = now
+                finally:
+                    run.resume()
+                if now >= earliest:
+                    self.assertLessEqual(now, latest, "%s: the player ran past it" % name)
+                    break
+            else:
+                self.fail("%s: the player did not reach it" % name)
 
     def test_truecolor(self):
         self.check_mode("truecolor")
@@ -596,7 +696,8 @@ class BadEnvironmentTest(PlayerTestCase):
     def test_a_locale_whose_character_set_is_neither_utf8_nor_ascii(self):
         with tempfile.TemporaryDirectory() as locales:
             try:
-                made = subprocess.run(["localedef", "-i", "en_US", "-f", "ISO-8859-1",
+                made = subprocess.run(["localedef"] + LOCALE_BYTE_ORDER +
+                                      ["-i", "en_US", "-f", "ISO-8859-1",
                                        os.path.join(locales, "en_US.ISO-8859-1")],
                                       capture_output=True, timeout=60)
             except OSError as failure:
