@@ -1,7 +1,7 @@
 # The Debian package: `cpack -G DEB` in the build tree makes dosintro_VERSION_ARCH.deb of what
 # `cmake --install` installs, its dependencies worked out from the binary; a cross build's for its
 # target.
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Debian's documentation and man pages are compressed; `cmake --install` leaves them plain.
 find_program(INTRO_GZIP gzip REQUIRED)
@@ -9,9 +9,9 @@ set(packaged ${CMAKE_BINARY_DIR}/packaged)
 add_custom_command(
   OUTPUT ${packaged}/changelog.gz ${packaged}/dosintro.6.gz
   COMMAND ${CMAKE_COMMAND} -E make_directory ${packaged}
-  COMMAND ${INTRO_GZIP} -9nc ${CMAKE_CURRENT_LIST_DIR}/changelog > ${packaged}/changelog.gz
+  COMMAND ${INTRO_GZIP} -9nc ${INTRO_CHANGELOG} > ${packaged}/changelog.gz
   COMMAND ${INTRO_GZIP} -9nc ${CMAKE_BINARY_DIR}/dosintro.6 > ${packaged}/dosintro.6.gz
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog ${CMAKE_BINARY_DIR}/dosintro.6
+  DEPENDS ${INTRO_CHANGELOG} ${CMAKE_BINARY_DIR}/dosintro.6
   COMMENT "Compressing the package's changelog and man page")
 add_custom_target(intro_packaged_docs ALL DEPENDS ${packaged}/changelog.gz ${packaged}/dosintro.6.gz)
 install(FILES ${packaged}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
@@ -44,7 +44,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 # The maintainer is the one who signed the changelog's newest entry.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog signed REGEX "^ -- " LIMIT_COUNT 1)
+file(STRINGS ${INTRO_CHANGELOG} signed REGEX "^ -- " LIMIT_COUNT 1)
 string(REGEX REPLACE "^ -- (.*>).*$" "\\1" maintainer "${signed}")
 set(CPACK_PACKAGE_CONTACT "${maintainer}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animated title screen in the PC's colour text mode")

@@ -13,7 +13,8 @@ function(add_intro_image target)
   add_custom_command(OUTPUT ${IMAGE_OUTPUT}
     COMMAND ${CMAKE_COMMAND} -DIMAGE=${IMAGE_OUTPUT} -DBOOT_SECTOR=${INTRO_BOOT_SECTOR}
             -DLOADER=${loader} -DPROGRAM=${program} -DMFORMAT=${MFORMAT_EXECUTABLE}
-            -DMCOPY=${MCOPY_EXECUTABLE} -P ${INTRO_MAKE_IMAGE}
+            -DMCOPY=${MCOPY_EXECUTABLE}
+            -DSOURCE_DATE_EPOCH=${INTRO_SOURCE_DATE_EPOCH} -P ${INTRO_MAKE_IMAGE}
     DEPENDS intro_boot_parts ${INTRO_BOOT_SECTOR} ${loader} ${INTRO_MAKE_IMAGE}
             ${IMAGE_PROGRAM} ${program}
     VERBATIM)
