@@ -3,6 +3,7 @@
 help is the whole comment block at its top, however long the block has grown.
 
 Usage: check_usage.py SCRIPT"""
+import os
 import pathlib
 import subprocess
 import sys
@@ -21,7 +22,9 @@ def header_comment(text):
 def main(script):
     path = pathlib.Path(script)
     try:
-        run = subprocess.run([str(path), "-h"], capture_output=True, text=True, timeout=20)
+        # A Python module that is not executable answers through the interpreter.
+        command = [str(path)] if os.access(path, os.X_OK) else [sys.executable, str(path)]
+        run = subprocess.run(command + ["-h"], capture_output=True, text=True, timeout=20)
     except subprocess.TimeoutExpired:
         return "%s -h did not end in 20 s" % path.name
     if run.returncode != 0:

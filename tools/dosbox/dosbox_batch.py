@@ -1,5 +1,8 @@
 """One headless DOSBox session: a folder of DOS files as drive C, a batch file run in it, and the
-files it leaves copied out. Shared by the runners of the INTRO.COM tests."""
+files it leaves copied out. Shared by the runners of the INTRO.COM tests.
+
+Usage: dosbox_batch.py -h
+  Runs nothing itself: run_intro.py and snapshot_program.py import run_batch from it."""
 
 import os
 import pathlib
@@ -95,3 +98,10 @@ def run_batch(name, files, batch_lines, results, out, dosbox, cycles, time_limit
                   file=sys.stderr)
             return 1
         return 0
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] in (["-h"], ["--help"]):
+        print(__doc__)
+        sys.exit(0)
+    sys.exit("dosbox_batch.py runs nothing itself (see dosbox_batch.py -h)")

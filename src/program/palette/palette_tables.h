@@ -27,24 +27,25 @@ struct TextPalette {
 // controller, so the map is the PC's default.
 inline constexpr const auto& PaletteMap = pc::DefaultAttributePalette;
 
-// The colours at rest: where the fade-in ends and the fade-out starts.
+// The colours at rest: where the fade-in ends and the fade-out starts. One row per text colour,
+// its number after it.
 constexpr TextPalette TargetPalette = {{
-    {5, 5, 0},
-    {5, 5, 40},
-    {5, 40, 5},
-    {5, 40, 40},
-    {40, 5, 5},
-    {40, 5, 40},
-    {40, 20, 5},
-    {40, 40, 40},
-    {20, 20, 20},
-    {20, 20, 60},
-    {20, 60, 20},
-    {20, 60, 60},
-    {60, 20, 20},
-    {60, 20, 60},
-    {60, 60, 20},
-    {60, 60, 60},
+    {5, 5, 0},     // 0
+    {5, 5, 40},    // 1
+    {5, 40, 5},    // 2
+    {5, 40, 40},   // 3
+    {40, 5, 5},    // 4
+    {40, 5, 40},   // 5
+    {40, 20, 5},   // 6
+    {40, 40, 40},  // 7
+    {20, 20, 20},  // 8
+    {20, 20, 60},  // 9
+    {20, 60, 20},  // 10
+    {20, 60, 60},  // 11
+    {60, 20, 20},  // 12
+    {60, 20, 60},  // 13
+    {60, 60, 20},  // 14
+    {60, 60, 60},  // 15
 }};
 
 // The glow's own copy; it moves the blue of colour 1 and the red of colour 8 and is never reset.

@@ -51,8 +51,8 @@ enum class ArtFault : std::uint8_t {
 struct ConvertedArt {
   StoredPicture picture;
   ArtFault fault;
-  int fault_row;  // -1 when there is no fault
-  int fault_column;
+  int faultRow;  // -1 when there is no fault
+  int faultColumn;
 };
 
 namespace art_detail {
@@ -111,8 +111,8 @@ constexpr int CellOffset(int row, int column) {
 constexpr void SetFault(ConvertedArt& out, ArtFault fault, int row, int column) {
   if (out.fault != ArtFault::None) return;
   out.fault = fault;
-  out.fault_row = row;
-  out.fault_column = column;
+  out.faultRow = row;
+  out.faultColumn = column;
 }
 
 // Walks a framed text, handing each cell's character to store(row, column, character). Returns
@@ -173,8 +173,8 @@ constexpr bool WalkFramedRows(const Char* text, ConvertedArt& out, Store store) 
 constexpr ConvertedArt ArtToCells(const char8_t* art, const char* attributes) {
   ConvertedArt out{};
   out.fault = ArtFault::None;
-  out.fault_row = -1;
-  out.fault_column = -1;
+  out.faultRow = -1;
+  out.faultColumn = -1;
   const std::uint8_t header[PictureHeaderBytes] = {
       PictureColumns, 0, PictureRows, 0, PictureCellBytes & 0xFF, PictureCellBytes >> 8};
   for (int i = 0; i < PictureHeaderBytes; ++i) out.picture.bytes[i] = header[i];

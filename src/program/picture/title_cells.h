@@ -18,7 +18,7 @@ static_assert(TitleCells.fault != ArtFault::UnknownGlyph,
 static_assert(TitleCells.fault != ArtFault::UnknownAttribute,
               "title attributes: a letter other than b, g, w, t, r");
 // On a fault these two show where, as "(row == -1)" and "(column == -1)".
-static_assert(TitleCells.fault_row == -1, "title art: the fault above is on this row");
-static_assert(TitleCells.fault_column == -1, "title art: the fault above is at this column");
+static_assert(TitleCells.faultRow == -1, "title art: the fault above is on this row");
+static_assert(TitleCells.faultColumn == -1, "title art: the fault above is at this column");
 
 }  // namespace picture

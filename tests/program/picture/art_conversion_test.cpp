@@ -80,8 +80,8 @@ TEST(ArtToCells, ReportsWhatIsWrongAndWhere) {
     const picture::ConvertedArt out =
         picture::ArtToCells(c.art.glyphs.c_str(), c.art.attributes.c_str());
     EXPECT_EQ(out.fault, c.fault) << c.name;
-    EXPECT_EQ(out.fault_row, c.row) << c.name;
-    EXPECT_EQ(out.fault_column, c.column) << c.name;
+    EXPECT_EQ(out.faultRow, c.row) << c.name;
+    EXPECT_EQ(out.faultColumn, c.column) << c.name;
   }
 }
 
