@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "pc/emulated/current_machine.h"
 #include "program/display/console.h"
 #include "program/display/console_state.h"
@@ -109,6 +113,31 @@ TEST(ExitProgram, ABreakWhileTheConsoleIsHookedIsActedOnAtExit) {
   EXPECT_EQ(status, 255);
   EXPECT_EQ(machine.memory().Read(0xB800, 160), '^');
   EXPECT_EQ(machine.cursorRow(), 2);
+}
+
+// A break acted on at exit, in the order of the exit steps: the keyboard queue emptied (the key
+// code the break left, then nothing), "^C" and its line end written (the cursor moved), then the
+// vector put back, once, and the end.
+TEST(ExitProgram, ActsOnABreakBeforeThePuttingBackOfTheVector) {
+  Machine machine;
+  scenario::RunSteps(machine, [] {
+    display::SaveBreakVector();
+    display::StartConsole();
+    pc::emulated::CurrentMachine().PressCtrlBreak();
+    display::ExitProgram(0);
+  });
+  std::vector<std::string> calls;
+  bool hooked = false;
+  for (const TraceEvent& e : machine.trace()) {
+    if (e.kind != TraceEvent::Kind::Interrupt) continue;
+    char name[16];
+    std::snprintf(name, sizeof name, "%02Xh %02Xh", e.interrupt, e.registers.ax >> 8);
+    if (hooked) calls.push_back(name);
+    hooked = hooked || std::string(name) == "21h 25h";
+  }
+  const std::vector<std::string> expected = {"16h 01h", "16h 00h", "16h 01h",
+                                             "10h 02h", "21h 25h", "21h 4Ch"};
+  EXPECT_EQ(calls, expected);
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 ;   limit passed); "FZ1" 0 (stopped for a screen dump, after a state record of that moment);
 ;   "SE1" 0 (a bad start record).
 ; At the end QEMU is left through its isa-debug-exit device at F4h.
+;
+; On a machine without fw_cfg (Bochs), the start record may stand in the first sector of the
+; second floppy drive, after SECOND_FLOPPY_SIGNATURE; the records then go out of the first serial
+; port (8 bits, no parity, 115200 baud), and the end is Bochs's shutdown port, 8900h.
 
 %include "records.inc"
 
@@ -25,6 +29,8 @@ EXIT_PORT      equ 0xF4
 FW_CFG_SELECT  equ 0x510
 FW_CFG_DATA    equ 0x511
 FW_CFG_FILES   equ 0x19
+SERIAL_BASE    equ 0x3F8
+SHUTDOWN_PORT  equ 0x8900
 KBC_DATA       equ 0x60
 KBC_STATUS     equ 0x64
 MAX_DELIVERIES equ 16
@@ -50,7 +56,46 @@ detect_test_mode:
         inc si
         loop .compare
         call read_start_record
+        ret
 .absent:
+        jmp read_start_from_second_floppy
+
+; The start record from the second floppy's first sector, if the sector holds one: test mode on,
+; its records on the serial port.
+read_start_from_second_floppy:
+        push es
+        push ds
+        pop es
+        mov ax, 0x0201
+        mov cx, 0x0001
+        mov dx, 0x0001
+        mov bx, floppy_sector
+        int 0x13
+        jc .none
+        mov si, floppy_sector
+        mov di, second_floppy_signature
+        mov cx, second_floppy_signature_end - second_floppy_signature
+        repe cmpsb
+        jne .none
+        mov di, start_entries
+        mov cx, START_MAX_ENTRIES * START_ENTRY_BYTES
+        rep movsb
+        mov byte [test_mode], 1
+        mov byte [on_serial], 1
+        mov dx, SERIAL_BASE + 3
+        mov al, 0x80                    ; the divisor's latch
+        out dx, al
+        mov dx, SERIAL_BASE
+        mov al, 1
+        out dx, al
+        inc dx
+        xor al, al
+        out dx, al
+        mov dx, SERIAL_BASE + 3
+        mov al, 0x03                    ; 8 bits, no parity, one stop bit
+        out dx, al
+.none:
+        pop es
         ret
 
 ; The start record into `start_entries` (an End entry after it in any case) and test mode on;
@@ -461,8 +506,24 @@ status_line_shown:
         je finish_test_run.done
         call write_state_record
 end_qemu:
+        cmp byte [on_serial], 0
+        jne .bochs
         mov al, 0
         out EXIT_PORT, al
+        ret
+.bochs:
+        mov dx, SERIAL_BASE + 5
+.sending:                               ; the last record out of the line first
+        in al, dx
+        test al, 0x40
+        jz .sending
+        mov si, shutdown_word
+        mov dx, SHUTDOWN_PORT
+        mov cx, shutdown_word_end - shutdown_word
+.out:
+        lodsb
+        out dx, al
+        loop .out
         ret
 
 ; The state, then the machine holds still with interrupts off until the screen has been dumped.
@@ -496,14 +557,41 @@ write_short_record:
         mov dl, 0
 write_record_with_byte:
         push dx
-        out RECORD_PORT, al
+        call put_record_byte
         mov al, ah
-        out RECORD_PORT, al
+        call put_record_byte
         mov al, '1'
-        out RECORD_PORT, al
+        call put_record_byte
         pop ax
         mov al, dl
+        call put_record_byte
+        ret
+
+; AL to the records: the debug port, or the serial port once its transmitter is free.
+put_record_byte:
+        cmp byte [cs:on_serial], 0
+        jne .serial
         out RECORD_PORT, al
+        ret
+.serial:
+        push dx
+        push ax
+        mov dx, SERIAL_BASE + 5
+.wait:
+        in al, dx
+        test al, 0x20
+        jz .wait
+        pop ax
+        mov dx, SERIAL_BASE
+        out dx, al
+        pop dx
+        ret
+
+; CX bytes from DS:SI to the records.
+put_record_bytes:
+        lodsb
+        call put_record_byte
+        loop put_record_bytes
         ret
 
 ; As READBACK.COM writes it (state_record.h): the BIOS data area, int 10h 03h CX DX, 0Fh AX BX,
@@ -518,12 +606,11 @@ write_state_record:
         call write_word
         mov ax, STATE_BYTES
         call write_word
-        mov dx, RECORD_PORT
         mov ax, BIOS_DATA
         mov ds, ax
         xor si, si
         mov cx, STATE_BIOS_DATA_BYTES
-        rep outsb
+        call put_record_bytes
         mov ah, 0x03
         xor bh, bh
         int 0x10
@@ -550,14 +637,13 @@ write_state_record:
         mov dx, 0x3C9
 .dac:
         in al, dx
-        out RECORD_PORT, al
+        call put_record_byte
         loop .dac
         mov ax, 0xB800
         mov ds, ax
         xor si, si
         mov cx, STATE_TEXT_BYTES
-        mov dx, RECORD_PORT
-        rep outsb
+        call put_record_bytes
         mov ax, BIOS_DATA
         mov ds, ax
         mov dx, [0x63]                  ; the CRTC's index port
@@ -575,19 +661,25 @@ write_crtc_register:
         inc dx
         in al, dx
         dec dx
-        out RECORD_PORT, al
+        call put_record_byte
         ret
 
 write_word:
-        out RECORD_PORT, al
+        call put_record_byte
         mov al, ah
-        out RECORD_PORT, al
+        call put_record_byte
         ret
 
 qemu_signature:   db "QEMU"
 start_file_name:  db START_FW_CFG_NAME, 0
 
+second_floppy_signature: db "INTRO START RECORD"
+second_floppy_signature_end:
+shutdown_word:  db "Shutdown"
+shutdown_word_end:
+
 test_mode:      db 0
+on_serial:      db 0
 started:        db 0
 tick_limit:     dw 1000
 freeze_tick:    dw 0xFFFF
@@ -598,4 +690,5 @@ deliveries:     times MAX_DELIVERIES dw 0, 0   ; tick, key (0: Ctrl-Break)
 queue_head:     db 0
 queue_tail:     db 0
 key_queue:      times 32 db 0
+floppy_sector:  times 512 db 0
 start_entries:  times (START_MAX_ENTRIES + 1) * START_ENTRY_BYTES db 0  ; an End entry at the last

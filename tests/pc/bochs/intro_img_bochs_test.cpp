@@ -1,0 +1,82 @@
+// INTRO.IMG booted in Bochs (its own BIOS, the LGPL VGA BIOS, its keyboard controller) against the
+// program on the emulated PC: the QEMU tests' scenarios, with the loader's test mode reading the
+// start from a second floppy and writing its records to the serial port. After each run, the
+// loader's status line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "param_name.h"
+#include "qemu_run.h"
+#include "scenarios.h"
+
+namespace bochs_test {
+namespace {
+
+using com_runs::Case;
+
+// Bochs counts the same instructions a second as QEMU's -icount shift=9, so QEMU's ticks serve.
+qemu_test::QemuRun RunInBochs(const std::string& description,
+                              const std::string& image = TEST_MODE_IMG) {
+  const com_runs::StartFile start = qemu_test::QemuStart(description);
+  const std::string command = com_runs::Quoted(PYTHON) + " " + com_runs::Quoted(BOCHS_RUNNER) +
+                              " --bochs " + com_runs::Quoted(BOCHS) + " --image " +
+                              com_runs::Quoted(image) + " --time-limit 60 --start " +
+                              com_runs::Quoted(start.path().string());
+  qemu_test::QemuRun run;
+  static_cast<com_runs::ComRun&>(run) =
+      com_runs::RunAndRead(command, [&](const std::filesystem::path& out) {
+        run.statusLine = com_runs::ReadStateFile(out / "STATUS_LINE.BIN");
+      });
+  return run;
+}
+
+class IntroImgInBochs : public testing::TestWithParam<Case> {};
+
+TEST_P(IntroImgInBochs, LeavesWhatTheEmulatedPcLeaves) {
+  const Case& c = GetParam();
+  qemu_test::QemuRun run = RunInBochs(c.description);
+  com_runs::EmulatedStart start = com_runs::StartOnTheEmulatedPc(c.description);
+  // The QEMU tests' allowance: this VGA BIOS too has no 350-line text mode, so the 43-line start
+  // comes out with 50 lines.
+  if (start.start.rows == 43) start.start.rows = 50;
+  ExpectLeavesWhatTheEmulatedPcLeaves(run, c, start, "Bochs");
+  qemu_test::ExpectStatusLine(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, IntroImgInBochs, testing::ValuesIn(com_runs::Cases),
+                         com_runs::ParamName());
+
+// The builds of INTRO.COM that see an 8086's or a 286's FLAGS: the refusal's line at the cursor and
+// on standard output, status 1, nothing else touched; then the status line.
+class IntroImgOnAnOldProcessorInBochs : public testing::TestWithParam<const char*> {};
+
+TEST_P(IntroImgOnAnOldProcessorInBochs, ShowsTheLineAndTheStatusLine) {
+  const std::string line = "INTRO needs a 386 or better.";
+  // ESC typed ahead: a run that went on past the test would read it and end the glow.
+  const qemu_test::QemuRun run = RunInBochs("M3 A07 C0A14 K011B", GetParam());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.standardOutput, line + "\r\n");
+  const int columns = run.before.columns;
+  std::string shown;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    shown += static_cast<char>(run.after.colourText.at(2 * (10 * columns + 20 + i)));
+  }
+  EXPECT_EQ(shown, line);
+  EXPECT_EQ(run.after.cursorRow, 11);
+  EXPECT_EQ(run.after.cursorColumn, 0);
+  EXPECT_EQ(run.after.queuedKeys, run.before.queuedKeys);
+  EXPECT_EQ(run.after.breakVector, run.before.breakVector);
+  EXPECT_EQ(run.after.dac, run.before.dac);
+  qemu_test::ExpectStatusLine(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, IntroImgOnAnOldProcessorInBochs,
+                         testing::Values(AS_8086_IMG, AS_286_IMG),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return info.index == 0 ? std::string("Intel8086")
+                                                  : std::string("Intel286");
+                         });
+
+}  // namespace
+}  // namespace bochs_test
