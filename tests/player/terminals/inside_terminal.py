@@ -67,13 +67,19 @@ def main():
         elif words[0] == "move":
             tty_write("\x1b[%d;%dH" % (int(words[1]) + 1, int(words[2]) + 1))
             reply("ok")
-        elif words[0] == "run":
+        elif words[0] in ("run", "run-to"):
+            # run-to FILE ...: its standard error into FILE
             before = stty()
+            errors = open(words[1], "w") if words[0] == "run-to" else None
+            argv = words[2:] if errors else words[1:]
             try:
-                player = subprocess.Popen(words[1:])
+                player = subprocess.Popen(argv, stderr=errors)
             except OSError as failure:
                 reply("failed %s" % failure)
                 continue
+            finally:
+                if errors:
+                    errors.close()
             reply("pid %d" % player.pid)
             status = player.wait()
             reply("exit %d %s" % (status, "same" if stty() == before else "changed"))

@@ -204,6 +204,28 @@ class Case:
 
         self.check_the_end(self.states)
 
+    def refused(self):
+        """Whether the player refused the terminal, as it may one that does not decode UTF-8: at
+        once, in one line, the terminal as it was."""
+        s = self.session
+        s.ask("clear")
+        before = s.settled_screenshot()
+        errors = os.path.join(s.home, "errors.txt")
+        reply = s.ask("run-to", errors, INTRO, "--colors", self.mode, "--esc-after", "1")
+        check(reply.startswith("pid "), "the player did not start: " + reply)
+        end = s.reply(30)
+        if end == "exit 0 same":
+            return False
+        with open(errors) as said:
+            lines = said.read().splitlines()
+        check(end.startswith("exit ") and end.endswith(" same"),
+              "refused with '%s', not a status and stty -g as before" % end)
+        check(len(lines) == 1 and lines[0].startswith("dosintro: "),
+              "refused in %d lines, not one: %s" % (len(lines), lines[:3]))
+        check(s.settled_screenshot() == before, "refused, but the screen changed")
+        self.say("refused in one line, the screen as it was: %s" % lines[0])
+        return True
+
     def run_at_full_speed(self):
         """A run at the pace a user sees, whose last frames differ from the slowed one's."""
         self.session.ask("clear")
@@ -342,6 +364,9 @@ def main():
         fresh = session.swatches(session.calibrate())
         case = Case(session, mode, expected_mode)
         case.say("%s, cells of %dx%d" % (session.started, *session.geometry[2:]))
+        if terminal.refuses and case.refused():
+            print("%s %s: passed" % (name, mode))
+            return 0
         case.run_to_the_end()
         case.run_at_full_speed()
         case.check_palette(fresh)

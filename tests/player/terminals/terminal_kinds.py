@@ -94,15 +94,32 @@ def _foot_in_cage(driver, home):
             "%s:size=%d" % (FONT, FONT_POINTS)] + driver
 
 
+def _zutty(driver, home=None):
+    return ["zutty", "-geometry", "80x25", "-font", "DejaVuSansMono", "-fontsize",
+            str(FONT_PIXELS), "-border", "0", "-bg", "#000", "-fg", "#ccc", "-quiet",
+            "-e"] + driver
+
+
+def _eterm(driver, home=None):
+    # X core fonts only (xfonts-base), with no background picture, menus or scroll bar.
+    return ["Eterm", "-g", "80x25+0+0", "-F",
+            "-misc-fixed-medium-r-normal--13-*-*-*-c-*-iso8859-1", "-x", "--scrollbar=0",
+            "--buttonbar=0", "-P", "", "-e"] + driver
+
+
 class Terminal:
     def __init__(self, name, programs, command, modes, auto_mode, environment=None, user=None,
-                 processors=1, last_frame=None):
+                 processors=1, last_frame=None, refuses=False, marks=None):
         self.name = name
         self.user = user  # run as this user when the case runs as root
         # What a case keeps busy: the terminal and its X server, more where they draw in software.
         self.processors = processors
         # What palette mode draws its last frame in, when not 24-bit colour.
         self.last_frame = last_frame
+        # It may be refused in one line (a terminal that does not decode UTF-8), as drawn well.
+        self.refuses = refuses
+        # The colours it shows the calibration marks in, where its 256 colours are not xterm's.
+        self.marks = marks
         self.auto_mode = auto_mode  # what --colors auto must choose there
         self.programs = programs  # what must be on PATH
         self.command = command  # (driver argv, home folder) -> argv
@@ -143,4 +160,10 @@ TERMINALS = {t.name: t for t in [
     # to start as root.
     Terminal("foot", ["cage", "foot"], _foot_in_cage, ALL_MODES, "palette",
              {"WLR_RENDERER": "pixman"}, user="nobody", processors=2),
+    # zutty takes 24-bit colour exactly, and palette changes not.
+    Terminal("zutty", ["zutty"], _zutty, ("auto", "truecolor", "256"), "truecolor", SOFTWARE_GL,
+             processors=2),
+    # Eterm decodes no UTF-8, and has 256 colours of its own (its 208 and 39 as seen here).
+    Terminal("Eterm", ["Eterm"], _eterm, ("auto",), "palette", refuses=True,
+             marks=((212, 85, 0), (0, 127, 212))),
 ]}

@@ -148,14 +148,16 @@ class TerminalSession:
         deadline = time.monotonic() + timeout
         while True:
             shot = self.settled_screenshot()
-            top_left = shot.find(colour_256(MARK_TOP_LEFT))
-            bottom_right = shot.find(colour_256(MARK_BOTTOM_RIGHT))
+            top_left_colour, bottom_right_colour = self.terminal.marks or (
+                colour_256(MARK_TOP_LEFT), colour_256(MARK_BOTTOM_RIGHT))
+            top_left = shot.find(top_left_colour)
+            bottom_right = shot.find(bottom_right_colour)
             if top_left and bottom_right:
                 x, y = top_left
                 width = height = 0
-                while shot.at(x + width, y) == colour_256(MARK_TOP_LEFT):
+                while shot.at(x + width, y) == top_left_colour:
                     width += 1
-                while shot.at(x, y + height) == colour_256(MARK_TOP_LEFT):
+                while shot.at(x, y + height) == top_left_colour:
                     height += 1
                 if (bottom_right[0] - x) == 79 * width and (bottom_right[1] - y) == 24 * height:
                     self.geometry = (x, y, width, height)
