@@ -32,13 +32,21 @@ elseif(NOT CMAKE_CROSSCOMPILING AND INTRO_DPKG)
   execute_process(COMMAND ${INTRO_DPKG} --print-architecture
                   OUTPUT_VARIABLE INTRO_DEBIAN_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
+# Read by cpack when it runs: the architecture, and the file command CPack's Debian generator
+# needs, named with its package before CPack fails without it.
+set(packaging_settings_lines [[
+find_program(INTRO_FILE_COMMAND file)
+if(NOT INTRO_FILE_COMMAND)
+  message(FATAL_ERROR "dosintro: cpack needs the file command (package file)")
+endif()
+]])
 if(INTRO_DEBIAN_ARCHITECTURE)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${INTRO_DEBIAN_ARCHITECTURE})
-  set(packaging_settings ${CMAKE_BINARY_DIR}/packaging_settings.cmake)
-  file(CONFIGURE OUTPUT ${packaging_settings}
-       CONTENT "set(ENV{DEB_HOST_ARCH} ${INTRO_DEBIAN_ARCHITECTURE})\n")
-  set(CPACK_PROJECT_CONFIG_FILE ${packaging_settings})
+  string(APPEND packaging_settings_lines "set(ENV{DEB_HOST_ARCH} ${INTRO_DEBIAN_ARCHITECTURE})\n")
 endif()
+set(packaging_settings ${CMAKE_BINARY_DIR}/packaging_settings.cmake)
+file(CONFIGURE OUTPUT ${packaging_settings} CONTENT "${packaging_settings_lines}")
+set(CPACK_PROJECT_CONFIG_FILE ${packaging_settings})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})

@@ -26,7 +26,12 @@ constexpr std::size_t MaxFileBytes = 16 << 20;
 // it wait for ever or read without end.
 gzFile OpenRegularFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) CannotRead(path, std::strerror(errno));
+  if (fd < 0) {
+    const int error = errno;  // the default font is console-data's: named where it is missing
+    CannotRead(
+        path, std::string(std::strerror(error)) +
+                  (error == ENOENT && path == INTRO_DEFAULT_FONT ? " (package console-data)" : ""));
+  }
   struct stat status {};
   if (fstat(fd, &status) != 0) {
     const int error = errno;

@@ -7,6 +7,7 @@ math(EXPR reserved "1 + (${loader_bytes} + 511) / 512")
 file(REMOVE ${IMAGE} ${IMAGE}.part)
 set(ENV{MTOOLS_SKIP_CHECK} 1)
 set(ENV{SOURCE_DATE_EPOCH} ${SOURCE_DATE_EPOCH})
+set(ENV{TZ} UTC)  # FAT times are local times: the builder's zone must not show
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed)
   if(failed)
