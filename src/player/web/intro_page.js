@@ -16,7 +16,7 @@ const introPage = (() => {
   const breakButton = document.getElementById("ctrl-break");
   const fullScreenButton = document.getElementById("full-screen");
   const againButton = document.getElementById("play-again");
-  const RunningStatus = "ESC, or a tap on the screen, ends the glow.";
+  const RunningStatus = "ESC, or a tap or click on the screen, ends the glow.";
   const EscapeKey = { code: "Escape", key: "Escape", shift: false, ctrl: false, alt: false };
   let keyText = 0; // program memory for the two strings naming a key
   let waiting = []; // keys pressed while the program loads, for it when it starts

@@ -21,4 +21,19 @@ std::string ScreenText(const DisplaySnapshot& screen) {
   return text;
 }
 
+bool ScreenTextWatch::Update(const DisplaySnapshot& screen) {
+  std::bitset<256> differing;
+  for (std::size_t pair = 0; pair < 256; ++pair) {
+    differing[pair] = screen.colours[pair >> 4] != screen.colours[pair & 15];
+  }
+  if (screen.text == textMode_ && screen.cells == cells_ && differing == differing_) return false;
+  textMode_ = screen.text;
+  cells_ = screen.cells;
+  differing_ = differing;
+  std::string text = ScreenText(screen);
+  if (text == text_) return false;
+  text_ = std::move(text);
+  return true;
+}
+
 }  // namespace player::web

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <exception>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "player/display_snapshot.h"
@@ -65,7 +64,7 @@ class WebPlayer : public player::FrontEnd {
     settings.echoStandardOutput = false;
     player::IntroRun run(settings);
     input_ = {};
-    text_.clear();
+    text_ = {};
     return player::RunWith(run, *this).value();
   }
 
@@ -109,17 +108,13 @@ class WebPlayer : public player::FrontEnd {
     WaitForDue();
     PresentFrame(picture_.rgba(), picture_.width(), picture_.height(), changed.left, changed.top,
                  changed.width, changed.height);
-    std::string text = player::web::ScreenText(snapshot);
-    if (text != text_) {
-      text_ = std::move(text);
-      ShowScreenText(text_.c_str());
-    }
+    if (text_.Update(snapshot)) ShowScreenText(text_.text().c_str());
   }
 
   player::web::CanvasPicture picture_;
   PageInput input_;
-  std::string text_;  // the screen's text as the page has it
-  double due_ = 0;    // the emulated time of the refresh being shown
+  player::web::ScreenTextWatch text_;  // the screen's text as the page has it
+  double due_ = 0;                     // the emulated time of the refresh being shown
 };
 
 WebPlayer& Player() {

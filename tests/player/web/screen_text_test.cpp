@@ -63,4 +63,24 @@ TEST(ScreenText, IsEmptyInAGraphicsMode) {
   EXPECT_EQ(ScreenText(screen), "");
 }
 
+TEST(ScreenTextWatch, TellsWhenTheTextChanges) {
+  player::web::ScreenTextWatch watch;
+  DisplaySnapshot screen = BlankScreen();
+  EXPECT_FALSE(watch.Update(screen));  // blank, as at the start
+  Write(screen, 0, 0, "message", 1);
+  screen.colours[1] = {};
+  EXPECT_FALSE(watch.Update(screen));  // written in black on black
+  screen.colours[1] = {0, 0, 4};
+  ASSERT_TRUE(watch.Update(screen));  // fading in
+  EXPECT_EQ(watch.text(), "message");
+  screen.colours[1] = {5, 5, 40};
+  EXPECT_FALSE(watch.Update(screen));  // brighter, the same text
+  Write(screen, 0, 0, "massage", 1);
+  ASSERT_TRUE(watch.Update(screen));
+  EXPECT_EQ(watch.text(), "massage");
+  screen.text = false;
+  ASSERT_TRUE(watch.Update(screen));
+  EXPECT_EQ(watch.text(), "");
+}
+
 }  // namespace
