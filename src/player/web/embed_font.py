@@ -4,6 +4,7 @@
 Usage: embed_font.py FONT HEADER
 """
 import gzip
+import os
 import sys
 
 
@@ -29,6 +30,7 @@ def main():
         + ",\n  ".join(rows)
         + ",\n};\n"
     )
+    os.makedirs(os.path.dirname(header) or ".", exist_ok=True)
     with open(header, "w") as f:
         f.write(text)
 

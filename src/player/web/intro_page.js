@@ -1,6 +1,5 @@
-// The page around the program: the canvas, keys, the Ctrl-Break and play-again buttons, and
-// what a test can ask of the page (window.introPage). Loaded before dosintro.js, which picks up
-// `Module` from here.
+// The page around the program: the canvas, keys, the buttons, full screen, and what a test can
+// ask of the page (window.introPage). Loaded before dosintro.js, which picks up `Module` from here.
 "use strict";
 
 const introPage = (() => {
@@ -9,10 +8,18 @@ const introPage = (() => {
   const holdParam = params.has("at") ? Number(params.get("at")) : null;
   const canvas = document.getElementById("screen");
   const context = canvas.getContext("2d", { desynchronized: true, alpha: false });
+  const stage = document.getElementById("stage");
+  const screenText = document.getElementById("screen-text");
   const statusLine = document.getElementById("status");
+  const controls = document.getElementById("controls");
+  const escapeButton = document.getElementById("escape");
   const breakButton = document.getElementById("ctrl-break");
+  const fullScreenButton = document.getElementById("full-screen");
   const againButton = document.getElementById("play-again");
+  const RunningStatus = "ESC, or a tap or click on the screen, ends the glow.";
+  const EscapeKey = { code: "Escape", key: "Escape", shift: false, ctrl: false, alt: false };
   let keyText = 0; // program memory for the two strings naming a key
+  let waiting = []; // keys pressed while the program loads, for it when it starts
 
   const page = {
     clock: new PageClock(),
@@ -22,19 +29,23 @@ const introPage = (() => {
     failure: null,
     framesShown: 0,
     firstFrameMilliseconds: null,
+    typed: [], // what this run's PC got from the page: key words in hexadecimal, or "break"
   };
-
-  const controls = document.getElementById("controls");
 
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
-    const roomWidth = (window.innerWidth - 16) * ratio;
-    const roomHeight = (window.innerHeight - controls.offsetHeight - 24) * ratio;
+    const full = document.fullscreenElement === stage;
+    // The layout viewport's: a phone's window may not have its width yet while the page loads.
+    const { clientWidth, clientHeight } = full ? stage : document.documentElement;
+    const roomWidth = (full ? clientWidth : clientWidth - 16) * ratio;
+    const roomHeight = (full ? clientHeight : clientHeight - controls.offsetHeight - 24) * ratio;
     const fits = Math.min(roomWidth / canvas.width, roomHeight / canvas.height);
-    // Whole factors of device pixels keep every emulated pixel the same size. A window with room
-    // for less than one device pixel each shows the screen smaller and smoothed, not cut off.
-    const factor = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.1);
-    canvas.classList.toggle("reduced", fits < 1);
+    // Whole factors of device pixels keep every emulated pixel the same size. Where none fits, or
+    // the largest would leave much of the room empty (a phone's 1.6 device pixels an emulated
+    // one), the screen fills the room, smoothed; full screen keeps to whole factors.
+    const whole = Math.floor(fits);
+    const factor = whole >= 1 && (full || whole / fits >= 0.85) ? whole : Math.max(fits, 0.1);
+    canvas.classList.toggle("smoothed", factor !== whole);
     canvas.style.width = `${Math.floor((canvas.width * factor) / ratio)}px`;
     canvas.style.height = `${Math.floor((canvas.height * factor) / ratio)}px`;
   }
@@ -53,28 +64,61 @@ const introPage = (() => {
     if (page.firstFrameMilliseconds === null) page.firstFrameMilliseconds = performance.now();
   };
 
+  page.showText = (text) => {
+    screenText.textContent = text;
+  };
+
+  // Hands the PC a key; returns whether it took it.
+  function typeKey({ code, key, shift, ctrl, alt }) {
+    Module.stringToUTF8(code, keyText, 64);
+    Module.stringToUTF8(key, keyText + 64, 64);
+    const typed = Module._TypePageKey(keyText, keyText + 64, shift, ctrl, alt);
+    if (typed < 0) return false;
+    page.typed.push(typed > 0xffff ? "break" : typed.toString(16).toUpperCase().padStart(4, "0"));
+    return true;
+  }
+
+  function pressKey(key) {
+    if (page.running) return typeKey(key);
+    if (keyText === 0) waiting.push(key); // the program is still loading
+    return false;
+  }
+
+  function setButtons(running) {
+    escapeButton.disabled = !running;
+    breakButton.disabled = !running;
+    againButton.hidden = running;
+  }
+
   page.runEnded = (status, failure) => {
+    const hadFocus = controls.contains(document.activeElement);
     page.running = false;
     page.exitStatus = status;
     page.failure = failure;
-    breakButton.disabled = true;
-    againButton.hidden = false;
+    setButtons(false);
+    if (hadFocus) againButton.focus();
     if (failure !== null) statusLine.textContent = `The emulated PC failed: ${failure}`;
     else if (status === 0) statusLine.textContent = "The intro has ended.";
     else statusLine.textContent = `The intro ended with exit status ${status}.`;
   };
 
   page.start = () => {
+    const hadFocus = document.activeElement === againButton;
     page.runs += 1;
     page.running = true;
     page.exitStatus = null;
     page.failure = null;
+    page.typed = [];
     page.clock.restart();
     if (holdParam !== null) page.clock.hold(holdParam);
-    breakButton.disabled = false;
-    againButton.hidden = true;
-    statusLine.textContent = "ESC ends the glow.";
+    setButtons(true);
+    if (hadFocus) escapeButton.focus();
+    statusLine.textContent = RunningStatus;
     Module._PlayIntro();
+    // The program has started and waits for its first refresh; keys pressed while it loaded
+    // reach it there.
+    for (const key of waiting) typeKey(key);
+    waiting = [];
   };
 
   // For tests: the canvas's pixels, red, green, blue and alpha, in base 64.
@@ -88,28 +132,50 @@ const introPage = (() => {
   };
 
   document.addEventListener("keydown", (event) => {
-    if (!page.running || keyText === 0) return;
-    Module.stringToUTF8(event.code, keyText, 64);
-    Module.stringToUTF8(event.key, keyText + 64, 64);
-    const typed = Module._TypePageKey(
-      keyText,
-      keyText + 64,
-      event.shiftKey,
-      event.ctrlKey,
-      event.altKey,
-    );
-    if (typed) event.preventDefault();
+    if (event.isComposing || event.metaKey) return;
+    // A focused button takes Space and Enter as a button does.
+    const plain = !event.ctrlKey && !event.altKey && !event.shiftKey;
+    if (event.target instanceof HTMLButtonElement && plain && /^(Space|Enter|NumpadEnter)$/.test(event.code)) {
+      return;
+    }
+    const key = {
+      code: event.code,
+      key: event.key,
+      shift: event.shiftKey,
+      ctrl: event.ctrlKey,
+      alt: event.altKey,
+    };
+    if (pressKey(key)) event.preventDefault();
   });
 
-  breakButton.addEventListener("click", () => {
-    breakButton.blur();
-    if (page.running) Module._PressPageBreak();
-  });
+  // A click, or a tap, on the screen is ESC.
+  canvas.addEventListener("click", () => pressKey(EscapeKey));
 
-  againButton.addEventListener("click", () => {
-    againButton.blur();
+  // A button clicked with a pointer gives the focus back to the page, whose keys are the PC's; one
+  // pressed from the keyboard keeps it.
+  function onClick(button, action) {
+    button.addEventListener("click", (event) => {
+      if (event.detail > 0) button.blur();
+      action();
+    });
+  }
+  onClick(escapeButton, () => pressKey(EscapeKey));
+  onClick(breakButton, () => {
+    if (page.running) {
+      Module._PressPageBreak();
+      page.typed.push("break");
+    }
+  });
+  onClick(againButton, () => {
     if (!page.running) page.start();
   });
+  onClick(fullScreenButton, () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else stage.requestFullscreen().catch(() => {});
+  });
+  fullScreenButton.disabled = !document.fullscreenEnabled;
+  escapeButton.disabled = false; // pressed while the program loads, it waits for it
+  document.addEventListener("fullscreenchange", fitCanvas);
 
   window.addEventListener("resize", fitCanvas);
   // A status line that wraps takes room from the screen.

@@ -93,6 +93,54 @@ constexpr Place Places[] = {
     {"NumpadDivide", PcKey::KeypadSlash},
 };
 
+// A combination the browser keeps; `anyShift` matches with and without Shift.
+struct BrowserKey {
+  std::string_view code;
+  bool ctrl = false;
+  bool alt = false;
+  bool shift = false;
+  bool anyShift = false;
+  bool anyModifiers = false;
+};
+
+constexpr BrowserKey BrowserKeys[] = {
+    // Reload, the address bar, full screen, developer tools: with any modifiers.
+    {.code = "F5", .anyModifiers = true},
+    {.code = "F6", .anyModifiers = true},
+    {.code = "F11", .anyModifiers = true},
+    {.code = "F12", .anyModifiers = true},
+    {.code = "KeyR", .ctrl = true, .anyShift = true},
+    // Zoom: Ctrl+- and Ctrl+= (Ctrl++ is Ctrl+Shift+=), Ctrl+0.
+    {.code = "Minus", .ctrl = true, .anyShift = true},
+    {.code = "Equal", .ctrl = true, .anyShift = true},
+    {.code = "Digit0", .ctrl = true},
+    // Find, the address bar, printing.
+    {.code = "KeyF", .ctrl = true},
+    {.code = "KeyG", .ctrl = true, .anyShift = true},
+    {.code = "F3", .anyShift = true},
+    {.code = "KeyL", .ctrl = true},
+    {.code = "KeyD", .alt = true},
+    {.code = "KeyP", .ctrl = true},
+    // Back and forward.
+    {.code = "ArrowLeft", .alt = true},
+    {.code = "ArrowRight", .alt = true},
+    // Developer tools and the page's source.
+    {.code = "KeyI", .ctrl = true, .shift = true},
+    {.code = "KeyJ", .ctrl = true, .shift = true},
+    {.code = "KeyC", .ctrl = true, .shift = true},
+    {.code = "KeyK", .ctrl = true, .shift = true},
+    {.code = "KeyU", .ctrl = true},
+    // Tabs and windows.
+    {.code = "KeyT", .ctrl = true, .anyShift = true},
+    {.code = "KeyW", .ctrl = true, .anyShift = true},
+    {.code = "KeyN", .ctrl = true, .anyShift = true},
+    {.code = "Tab", .ctrl = true, .anyShift = true},
+    {.code = "PageUp", .ctrl = true},
+    {.code = "PageDown", .ctrl = true},
+    // Moving the focus between the page's controls.
+    {.code = "Tab", .anyShift = true},
+};
+
 bool IsPrintable(std::uint8_t character) {
   return character >= 0x20 && character <= 0x7E;
 }
@@ -113,6 +161,29 @@ std::optional<std::uint16_t> BiosKeyWord(const PageKey& key) {
     return pc::Word(pc::HighByte(*word), static_cast<std::uint8_t>(key.key[0]));
   }
   return std::nullopt;
+}
+
+bool BrowserKeeps(const PageKey& key) {
+  for (const BrowserKey& kept : BrowserKeys) {
+    if (key.code != kept.code) continue;
+    if (kept.anyModifiers) return true;
+    if (key.ctrl == kept.ctrl && key.alt == kept.alt &&
+        (kept.anyShift || key.shift == kept.shift)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+PcInput PcInputFor(const PageKey& key) {
+  if (BrowserKeeps(key)) return {};
+  // The PC keyboard sends Break for Pause with Ctrl held; browsers name it Pause or "Cancel".
+  if (key.ctrl && (key.code == "Pause" || key.code == "ScrollLock")) {
+    return {.kind = PcInput::Kind::CtrlBreak};
+  }
+  const auto word = BiosKeyWord(key);
+  if (!word) return {};
+  return {.kind = PcInput::Kind::Key, .word = *word};
 }
 
 }  // namespace player::web

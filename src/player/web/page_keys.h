@@ -22,4 +22,20 @@ struct PageKey {
 // alone, combinations the BIOS ignores, keys outside the PC layout, characters outside ASCII).
 std::optional<std::uint16_t> BiosKeyWord(const PageKey& key);
 
+// What a key pressed on the page gives the PC.
+struct PcInput {
+  enum class Kind { None, Key, CtrlBreak };
+  Kind kind = Kind::None;
+  std::uint16_t word = 0;  // the BIOS key word, for Kind::Key
+  friend bool operator==(const PcInput&, const PcInput&) = default;
+};
+
+// Whether the browser keeps `key` for itself: reload, zoom, find, the address bar, printing,
+// history, full screen, developer tools, tabs and windows, and Tab for moving the focus.
+bool BrowserKeeps(const PageKey& key);
+
+// The PC's input for `key`: none for the keys the browser keeps and for those the PC keyboard
+// has no word for; Ctrl-Break for Ctrl+Pause (and Ctrl+Scroll Lock) as on a PC keyboard.
+PcInput PcInputFor(const PageKey& key);
+
 }  // namespace player::web

@@ -9,13 +9,14 @@
 #include <span>
 #include <vector>
 
-#include "page_font.h"
 #include "player/pixels/psf_font.h"
 #include "player/run/display_snapshot.h"
 #include "player/run/front_end.h"
 #include "player/run/intro_run.h"
 #include "player/web/canvas_picture.h"
+#include "player/web/page_font.h"
 #include "player/web/page_keys.h"
+#include "player/web/screen_text.h"
 
 // --- The page's side (page_clock.js, intro_page.js).
 
@@ -35,6 +36,9 @@ EM_JS(void, PresentFrame,
         Module.introPage.present(new ImageData(pixels, width, height), left, top, changedWidth,
                                  changedHeight);
       });
+
+// The screen's text, for a screen reader, each time it changes.
+EM_JS(void, ShowScreenText, (const char* text), { Module.introPage.showText(UTF8ToString(text)); });
 
 EM_JS(void, ReportRunEnded, (int status, const char* failure),
       { Module.introPage.runEnded(status, failure ? UTF8ToString(failure) : null); });
@@ -60,6 +64,7 @@ class WebPlayer : public player::FrontEnd {
     settings.echoStandardOutput = false;
     player::IntroRun run(settings);
     input_ = {};
+    text_ = {};
     return player::RunWith(run, *this).value();
   }
 
@@ -103,11 +108,13 @@ class WebPlayer : public player::FrontEnd {
     WaitForDue();
     PresentFrame(picture_.rgba(), picture_.width(), picture_.height(), changed.left, changed.top,
                  changed.width, changed.height);
+    if (text_.Update(snapshot)) ShowScreenText(text_.text().c_str());
   }
 
   player::web::CanvasPicture picture_;
   PageInput input_;
-  double due_ = 0;  // the emulated time of the refresh being shown
+  player::web::ScreenTextWatch text_;  // the screen's text as the page has it
+  double due_ = 0;                     // the emulated time of the refresh being shown
 };
 
 WebPlayer& Player() {
@@ -130,13 +137,26 @@ EMSCRIPTEN_KEEPALIVE void PlayIntro() {
   }
 }
 
-// A key pressed on the page; returns whether the PC keyboard has it.
+// A key pressed on the page. Returns what the PC got: its BIOS key word, BreakTyped for
+// Ctrl-Break, or NothingTyped for a key the browser keeps or the PC keyboard lacks.
+constexpr int NothingTyped = -1;
+constexpr int BreakTyped = 0x10000;
+
 EMSCRIPTEN_KEEPALIVE int TypePageKey(const char* code, const char* key, int shift, int ctrl,
                                      int alt) {
-  const auto word = player::web::BiosKeyWord({code, key, shift != 0, ctrl != 0, alt != 0});
-  if (!word) return 0;
-  Player().input().keys.push_back(*word);
-  return 1;
+  using player::web::PcInput;
+  const PcInput input = player::web::PcInputFor({code, key, shift != 0, ctrl != 0, alt != 0});
+  switch (input.kind) {
+    case PcInput::Kind::Key:
+      Player().input().keys.push_back(input.word);
+      return input.word;
+    case PcInput::Kind::CtrlBreak:
+      ++Player().input().breaks;
+      return BreakTyped;
+    case PcInput::Kind::None:
+      break;
+  }
+  return NothingTyped;
 }
 
 EMSCRIPTEN_KEEPALIVE void PressPageBreak() {

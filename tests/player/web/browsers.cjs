@@ -29,21 +29,32 @@ const Browsers = {
   },
 };
 
-// INTRO_BROWSER names the browser (chromium by default), INTRO_BROWSER_PATH its program.
+// INTRO_BROWSER names the browser (chromium by default), INTRO_BROWSER_PATH its program. With
+// `javaScript: false` the browser runs no page's scripts.
 function browserName() {
   const name = process.env.INTRO_BROWSER || "chromium";
   if (!Browsers[name]) throw new Error(`INTRO_BROWSER: no browser "${name}" (chromium, firefox)`);
   return name;
 }
 
-function launchBrowser(name = browserName(), executablePath = process.env.INTRO_BROWSER_PATH) {
+function launchBrowser(
+  name = browserName(),
+  executablePath = process.env.INTRO_BROWSER_PATH,
+  { javaScript = true } = {},
+) {
   const settings = Browsers[name];
+  const withoutScripts = {
+    chromium: { args: ["--blink-settings=scriptEnabled=false"] },
+    firefox: { extraPrefsFirefox: { "javascript.enabled": false } },
+  };
+  const extra = javaScript ? {} : withoutScripts[name];
   return puppeteer.launch({
     browser: settings.browser,
     protocol: settings.protocol,
     executablePath: executablePath || settings.executablePath,
     headless: true,
-    args: settings.args,
+    ...extra,
+    args: [...settings.args, ...(extra.args || [])],
   });
 }
 

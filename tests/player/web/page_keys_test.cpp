@@ -10,6 +10,8 @@ namespace {
 
 using player::web::BiosKeyWord;
 using player::web::PageKey;
+using player::web::PcInput;
+using player::web::PcInputFor;
 
 struct Case {
   PageKey key;
@@ -70,5 +72,64 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"Digit1", "1", false, true}, std::nullopt},
         Case{{"IntlBackslash", "<"}, std::nullopt}, Case{{"", "Unidentified"}, std::nullopt}),
     [](const testing::TestParamInfo<Case>& info) { return CaseName(info.param.key, info.index); });
+
+// Whose a key is: the browser's (reload, zoom, find, the address bar, printing, history, full
+// screen, developer tools, tabs, focus), the PC's as a key word, or the PC's Ctrl-Break.
+struct UseCase {
+  PageKey key;
+  PcInput input;
+};
+
+void PrintTo(const UseCase& c, std::ostream* out) {
+  PrintTo(Case{c.key, std::nullopt}, out);
+}
+
+constexpr PcInput Browser{};
+constexpr PcInput Typed(std::uint16_t word) {
+  return {.kind = PcInput::Kind::Key, .word = word};
+}
+constexpr PcInput Break{.kind = PcInput::Kind::CtrlBreak};
+
+class KeyUse : public testing::TestWithParam<UseCase> {};
+
+TEST_P(KeyUse, GoesWhereItBelongs) {
+  const UseCase& c = GetParam();
+  const PcInput input = PcInputFor(c.key);
+  EXPECT_EQ(static_cast<int>(input.kind), static_cast<int>(c.input.kind));
+  EXPECT_EQ(input.word, c.input.word);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeyUse,
+    testing::Values(
+        // The browser's: reload, zoom, find, address bar, print, back, full screen, tools, focus.
+        UseCase{{"F5", "F5"}, Browser}, UseCase{{"F5", "F5", false, true}, Browser},
+        UseCase{{"KeyR", "r", false, true}, Browser}, UseCase{{"KeyR", "R", true, true}, Browser},
+        UseCase{{"Minus", "-", false, true}, Browser},
+        UseCase{{"Equal", "=", false, true}, Browser}, UseCase{{"Equal", "+", true, true}, Browser},
+        UseCase{{"Digit0", "0", false, true}, Browser},
+        UseCase{{"KeyF", "f", false, true}, Browser}, UseCase{{"KeyL", "l", false, true}, Browser},
+        UseCase{{"KeyP", "p", false, true}, Browser},
+        UseCase{{"ArrowLeft", "ArrowLeft", false, false, true}, Browser},
+        UseCase{{"F6", "F6"}, Browser}, UseCase{{"F11", "F11"}, Browser},
+        UseCase{{"F12", "F12"}, Browser}, UseCase{{"KeyI", "I", true, true}, Browser},
+        UseCase{{"Tab", "Tab"}, Browser}, UseCase{{"Tab", "Tab", true}, Browser},
+        // The PC's, with the same places and other modifiers.
+        UseCase{{"Escape", "Escape"}, Typed(0x011B)}, UseCase{{"KeyR", "r"}, Typed(0x1372)},
+        UseCase{{"KeyF", "f", false, false, true}, Typed(0x2100)},
+        UseCase{{"KeyC", "c", false, true}, Typed(0x2E03)},
+        UseCase{{"KeyI", "i", false, true}, Typed(0x1709)},
+        UseCase{{"ArrowLeft", "ArrowLeft"}, Typed(0x4BE0)},
+        UseCase{{"ArrowLeft", "ArrowLeft", false, true}, Typed(0x73E0)},
+        UseCase{{"Minus", "-"}, Typed(0x0C2D)}, UseCase{{"F1", "F1"}, Typed(0x3B00)},
+        UseCase{{"Space", " "}, Typed(0x3920)}, UseCase{{"PageDown", "PageDown"}, Typed(0x51E0)},
+        // Ctrl-Break: Ctrl+Pause (the browser's key "Cancel") and Ctrl+Scroll Lock.
+        UseCase{{"Pause", "Cancel", false, true}, Break},
+        UseCase{{"ScrollLock", "ScrollLock", false, true}, Break},
+        // Pause alone holds a real PC, which the emulated one does not do.
+        UseCase{{"Pause", "Pause"}, Browser}),
+    [](const testing::TestParamInfo<UseCase>& info) {
+      return CaseName(info.param.key, info.index);
+    });
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The web page in a headless browser, Chromium or Firefox: its screen against the native pixel
-// renderer's at the same emulated times, ESC to the closing message, Ctrl-Break, and playing again.
+// renderer's at the same emulated times, ESC to the closing message from the keyboard, a tap or the
+// ESC button, Ctrl-Break, playing again, whose each key is, full screen, keys typed while the page
+// loads, and what axe-core finds.
 //
 // Environment: INTRO_WEB_DIR (the built page), INTRO_EXPECTED_SCREEN (the native renderer's
 // expected_screen), INTRO_BROWSER and INTRO_BROWSER_PATH (browsers.cjs), NODE_PATH (where
-// puppeteer-core is installed). With INTRO_ONE_FILE_PAGE (dosintro.html) the page is that one file,
+// puppeteer-core and axe-core are installed). With INTRO_ONE_FILE_PAGE (dosintro.html) the page is that one file,
 // opened from disk, not served.
 "use strict";
 
@@ -22,6 +24,15 @@ const expectedScreen = process.env.INTRO_EXPECTED_SCREEN;
 // A moment in the glow, well after the fade-in.
 const GlowSeconds = 1.0;
 const Escape = "011B";
+// A phone's screen and touch, held upright and on its side.
+const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const PhoneOnItsSide = { ...Phone, width: 844, height: 390 };
+// The closing message's three lines, the last after a blank row, as the program writes them.
+const ClosingText = [
+  "and god created the earth, saw that it sucked and said 'what the heck,",
+  "let's have some more booze ...",
+  "beyond cool - kwy'95",
+].join("\n");
 
 let server;
 let browser;
@@ -91,15 +102,16 @@ function pageAddress(query) {
     : `${server.url}/index.html${query}`;
 }
 
-// A page loaded and showing its first frame. `before` runs in the page ahead of its own scripts.
-async function openPage(query = "", { viewport = null, before = null } = {}) {
+// A page loaded and showing its first frame, or as far as `loaded` says. `before` runs in the page
+// ahead of its own scripts.
+async function openPage(query = "", { viewport = null, before = null, loaded = null } = {}) {
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   if (viewport) await page.setViewport(viewport);
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(pageAddress(query));
-  await page.waitForFunction(() => window.introPage && introPage.framesShown > 0);
+  await page.waitForFunction(loaded || (() => window.introPage && introPage.framesShown > 0));
   page.errors = errors;
   return page;
 }
@@ -120,6 +132,10 @@ function pause(milliseconds) {
 
 async function isVisible(page, selector) {
   return page.$eval(selector, (element) => element.checkVisibility());
+}
+
+async function screenText(page) {
+  return page.$eval("#screen-text", (element) => element.textContent);
 }
 
 async function waitForEnd(page) {
@@ -173,6 +189,7 @@ test("ESC fades the picture out and leaves the closing message", async () => {
   // It stays, with the way to play again.
   await pause(300);
   assertSamePicture(await shown(page), closing, "closing message a moment later");
+  assert.equal(await screenText(page), ClosingText);
   assert.ok(await isVisible(page, "#play-again"));
   assert.deepEqual(page.errors, []);
   await page.close();
@@ -263,18 +280,27 @@ test("a hidden tab pauses the intro, which goes on from there when it shows agai
   await page.close();
 });
 
-test("the whole screen and the Ctrl-Break button are in view in any window, at whole factors where they fit", async () => {
-  // Window size, and the factor the 720x400 screen is shown at: a whole one or "less than one".
+test("the whole screen and the Ctrl-Break button are in view in any window, at whole factors where they nearly fill it", async () => {
+  // Window size, and the factor of device pixels the 720x400 screen is shown at: a whole one, or
+  // "fills" where none fits or the largest whole one leaves more than 15 % of the room empty.
   const cases = [
-    [600, 400, "less than one"],
-    [400, 700, "less than one"],
-    [1000, 300, "less than one"],
-    [800, 500, 1],
-    [1600, 1000, 2],
+    [{ width: 600, height: 400 }, "fills"],
+    [{ width: 400, height: 700 }, "fills"],
+    [{ width: 1000, height: 300 }, "fills"],
+    [{ width: 800, height: 500 }, 1],
+    [{ width: 1600, height: 1000 }, 2],
+    // 1.78 fits: 1 would leave 44 % of the width empty.
+    [{ width: 1300, height: 800 }, "fills"],
+    // 1.56 device pixels an emulated one upright, 2.5 on its side.
+    [Phone, "fills"],
+    [PhoneOnItsSide, "fills"],
+    [{ width: 800, height: 500, deviceScaleFactor: 2 }, 2],
   ];
-  for (const [width, height, factor] of cases) {
-    const page = await openPage(`?at=${GlowSeconds}`, { viewport: { width, height } });
-    const what = `${width}x${height}`;
+  for (const [viewport, factor] of cases) {
+    const { width, height } = viewport;
+    const ratio = viewport.deviceScaleFactor || 1;
+    const page = await openPage(`?at=${GlowSeconds}`, { viewport });
+    const what = `${width}x${height} at ${ratio}`;
     const layout = await page.evaluate(() => {
       const box = (element) => {
         const { left, top, right, bottom } = element.getBoundingClientRect();
@@ -290,6 +316,7 @@ test("the whole screen and the Ctrl-Break button are in view in any window, at w
         button: box(button),
         buttonOnTop: document.elementFromPoint((left + right) / 2, (top + bottom) / 2) === button,
         controlsBottom: document.getElementById("controls").getBoundingClientRect().bottom,
+        smoothed: getComputedStyle(document.getElementById("screen")).imageRendering === "auto",
       };
     });
     for (const part of ["screen", "button"]) {
@@ -304,13 +331,14 @@ test("the whole screen and the Ctrl-Break button are in view in any window, at w
     const shownWidth = layout.screen.right - layout.screen.left;
     const shownHeight = layout.screen.bottom - layout.screen.top;
     assert.ok(Math.abs(shownWidth / shownHeight - 720 / 400) < 0.01, `${what}: ${shownWidth}x${shownHeight}`);
-    if (factor === "less than one") {
-      assert.ok(shownWidth < 720, `${what}: shown ${shownWidth} wide`);
+    if (factor === "fills") {
       // As large as fits: the screen fills the window's width or its height, less the margins.
       const filled = Math.max(shownWidth / (width - 16), (layout.controlsBottom + 8) / height);
       assert.ok(filled > 0.98, `${what}: the screen fills only ${filled} of the room it has`);
+      assert.ok(layout.smoothed, `${what}: not smoothed`);
     } else {
-      assert.equal(shownWidth, 720 * factor, what);
+      assert.equal(shownWidth * ratio, 720 * factor, what);
+      assert.ok(!layout.smoothed, `${what}: smoothed`);
     }
     assert.deepEqual(page.errors, [], what);
     await page.close();
@@ -343,4 +371,254 @@ test("without DecompressionStream the one-file page says what the browser lacks,
   }
   assert.deepEqual(errors, []);
   await page.close();
+});
+
+// Runs `check` on a page that ends the glow after the clock held at GlowSeconds was let go.
+async function assertEndsWithClosingMessage(page, what) {
+  await page.evaluate(() => introPage.clock.release());
+  assert.deepEqual(await waitForEnd(page), { status: 0, failure: null }, what);
+  assertSamePicture(await shown(page), expected("--keys-after", String(GlowSeconds), Escape), what);
+}
+
+test("a tap or a click on the screen or on the ESC button types ESC", async () => {
+  // A phone's touch, and a mouse in a window.
+  for (const [how, viewport] of [["tap", Phone], ["click", null]]) {
+    for (const selector of ["#screen", "#escape"]) {
+      const what = `a ${how} on ${selector}`;
+      const page = await openPage(`?at=${GlowSeconds}`, { viewport });
+      await settle(page);
+      if (how === "tap") await page.tap(selector);
+      else await page.click(selector);
+      assert.deepEqual(await page.evaluate(() => introPage.typed), [Escape], what);
+      await assertEndsWithClosingMessage(page, what);
+      assert.deepEqual(page.errors, [], what);
+      await page.close();
+    }
+  }
+});
+
+test("each key goes to the PC or stays with the browser, by whose it is", async () => {
+  // [focus, modifiers, key, what the PC gets (a key word, "break" or nothing), whether the page
+  // takes the key from the browser]. The focus is the page's body or a button.
+  const body = null;
+  // Puppeteer's WebDriver BiDi sends "Enter" as the keypad's (U+E007); U+E006 is the main one.
+  const Enter = process.env.INTRO_BROWSER === "firefox" ? "\uE006" : "Enter";
+  const pcKeys = [
+    // The PC keyboard's keys, the program's to read.
+    [body, [], "Escape", Escape, true],
+    [body, [], "KeyA", "1E61", true],
+    [body, ["Shift"], "KeyA", "1E41", true],
+    [body, ["Control"], "KeyC", "2E03", true],
+    [body, ["Alt"], "KeyF", "2100", true],
+    [body, [], " ", "3920", true],
+    [body, [], Enter, "1C0D", true],
+    [body, [], "PageDown", "51E0", true],
+    [body, [], "ArrowDown", "50E0", true],
+    [body, [], "F1", "3B00", true],
+    [body, ["Control"], "Pause", "break", true],
+    // A focused button takes Space and Enter as a button does; the PC has the other keys.
+    ["#escape", [], " ", Escape, false],
+    ["#escape", [], Enter, Escape, false],
+    ["#escape", [], "KeyA", "1E61", true],
+    ["#ctrl-break", [], Enter, "break", false],
+    ["#ctrl-break", [], "Escape", Escape, true],
+  ];
+  // The browser's: reload, zoom, find, print, back, full screen, developer tools, and last the
+  // address bar, which takes the focus from the page.
+  const browserKeys = [
+    [body, [], "F5", null, false],
+    [body, ["Control"], "KeyR", null, false],
+    [body, ["Control"], "Minus", null, false],
+    [body, ["Control"], "Equal", null, false],
+    [body, ["Control"], "Digit0", null, false],
+    [body, ["Control"], "KeyF", null, false],
+    [body, ["Control"], "KeyP", null, false],
+    [body, ["Alt"], "ArrowLeft", null, false],
+    [body, [], "F11", null, false],
+    [body, [], "F12", null, false],
+    [body, ["Control", "Shift"], "KeyI", null, false],
+    [body, ["Control"], "KeyL", null, false],
+    [body, [], "F6", null, false],
+  ];
+  const page = await openPage(`?at=${GlowSeconds}`);
+  await settle(page);
+  // After the page's own listener: whether it took the key.
+  await page.evaluate(() => {
+    window.keysSeen = [];
+    window.addEventListener("keydown", (event) => keysSeen.push(event.defaultPrevented));
+  });
+  const pressAll = async (cases) => {
+    for (const [focus, modifiers, key, pcGets, taken] of cases) {
+      const what = `${[...modifiers, JSON.stringify(key)].join("+")} with the focus on ${focus || "the page"}`;
+      await page.evaluate((selector) => {
+        if (selector) document.querySelector(selector).focus();
+        else document.activeElement.blur();
+        window.keysSeen = [];
+        introPage.typed = [];
+      }, focus);
+      for (const modifier of modifiers) await page.keyboard.down(modifier);
+      await page.keyboard.press(key);
+      for (const modifier of [...modifiers].reverse()) await page.keyboard.up(modifier);
+      // A button's click may follow its key's keyup a moment later.
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
+      const { seen, typed } = await page.evaluate(() => ({ seen: keysSeen, typed: introPage.typed }));
+      // The key's own keydown is the last: modifiers come first.
+      assert.equal(seen.at(-1), taken, `${what}: taken from the browser`);
+      assert.deepEqual(typed, pcGets === null ? [] : [pcGets], `${what}: the PC got`);
+    }
+  };
+  await pressAll(pcKeys);
+  // Tab and Shift+Tab move the focus through the controls, and the PC does not get them.
+  await page.focus("#escape");
+  await page.evaluate(() => (introPage.typed = []));
+  await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "ctrl-break");
+  await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "full-screen");
+  await page.keyboard.down("Shift");
+  await page.keyboard.press("Tab");
+  await page.keyboard.up("Shift");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "ctrl-break");
+  assert.deepEqual(await page.evaluate(() => introPage.typed), []);
+  await pressAll(browserKeys);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("full screen shows the screen alone at the largest whole factor that fits, centred on black", async () => {
+  const page = await openPage(`?at=${GlowSeconds}`, { viewport: { width: 800, height: 500 } });
+  await settle(page);
+  await page.click("#full-screen");
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+  const layout = await page.evaluate(() => {
+    const stage = document.getElementById("stage").getBoundingClientRect();
+    const canvas = document.getElementById("screen").getBoundingClientRect();
+    return {
+      stage: { left: stage.left, top: stage.top, width: stage.width, height: stage.height },
+      canvas: { left: canvas.left, top: canvas.top, width: canvas.width, height: canvas.height },
+      ratio: devicePixelRatio,
+      background: getComputedStyle(document.getElementById("stage")).backgroundColor,
+      smoothed: getComputedStyle(document.getElementById("screen")).imageRendering === "auto",
+    };
+  });
+  const { stage, canvas, ratio } = layout;
+  const factor = Math.floor(Math.min((stage.width * ratio) / 720, (stage.height * ratio) / 400));
+  assert.ok(factor >= 1, `full screen of ${stage.width}x${stage.height}`);
+  assert.equal(canvas.width * ratio, 720 * factor);
+  assert.equal(canvas.height * ratio, 400 * factor);
+  assert.ok(Math.abs(canvas.left - (stage.width - canvas.width) / 2) <= 1, `left at ${canvas.left}`);
+  assert.ok(Math.abs(canvas.top - (stage.height - canvas.height) / 2) <= 1, `top at ${canvas.top}`);
+  assert.equal(layout.background, "rgb(0, 0, 0)");
+  assert.ok(!layout.smoothed);
+  // A tap on the screen is still ESC; the picture is the same.
+  assertSamePicture(await shown(page), expected("--at", String(GlowSeconds)), "in full screen");
+  await page.click("#screen");
+  assert.deepEqual(await page.evaluate(() => introPage.typed), [Escape]);
+  await page.evaluate(() => document.exitFullscreen());
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await page.waitForFunction(() => document.getElementById("screen").getBoundingClientRect().width === 720);
+  await assertEndsWithClosingMessage(page, "after full screen");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("keys typed while the page loads reach the program when it starts", async () => {
+  // The program's WebAssembly is held back until the test lets it go.
+  const page = await openPage("", {
+    before: () => {
+      let letGo;
+      window.programHeld = new Promise((resolve) => (letGo = resolve));
+      window.letProgramGo = () => letGo();
+      for (const name of ["instantiate", "instantiateStreaming"]) {
+        const original = WebAssembly[name];
+        WebAssembly[name] = async (...args) => {
+          await window.programHeld;
+          return original.apply(WebAssembly, args);
+        };
+      }
+    },
+    loaded: () => window.introPage !== undefined,
+  });
+  assert.equal(await page.$eval("#status", (status) => status.textContent), "Loading…");
+  await page.keyboard.press("KeyA");
+  await page.keyboard.press("Escape");
+  assert.equal(await page.evaluate(() => introPage.runs), 0);
+  await page.evaluate(() => window.letProgramGo());
+  assert.deepEqual(await waitForEnd(page), { status: 0, failure: null });
+  assert.deepEqual(await page.evaluate(() => introPage.typed), ["1E61", Escape]);
+  assertSamePicture(await shown(page), expected("--keys-after", "0", `1E61,${Escape}`), "closing message");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// axe-core's findings on the page as it is now: rule, and the elements it found.
+async function axeViolations(page) {
+  const source = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+  await page.evaluate(source);
+  return page.evaluate(async () => {
+    const { violations } = await axe.run(document, { resultTypes: ["violations"] });
+    return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+  });
+}
+
+test("axe-core finds no violation while the page loads, plays, and after the run", async () => {
+  const page = await openPage(`?at=${GlowSeconds}`, {
+    before: () => {
+      for (const name of ["instantiate", "instantiateStreaming"]) {
+        const original = WebAssembly[name];
+        WebAssembly[name] = async (...args) => {
+          await new Promise((resolve) => (window.letProgramGo = resolve));
+          return original.apply(WebAssembly, args);
+        };
+      }
+    },
+    loaded: () => window.introPage !== undefined && window.letProgramGo !== undefined,
+  });
+  assert.deepEqual(await axeViolations(page), [], "while it loads");
+  await page.evaluate(() => window.letProgramGo());
+  await settle(page);
+  assert.deepEqual(await axeViolations(page), [], "while it plays");
+  await page.keyboard.press("Escape");
+  await page.evaluate(() => introPage.clock.release());
+  assert.deepEqual(await waitForEnd(page), { status: 0, failure: null });
+  assert.deepEqual(await axeViolations(page), [], "after the run");
+  // Named for what it shows, the closing message as text; the status line is read out.
+  const named = await page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const description = document.getElementById(canvas.getAttribute("aria-describedby"));
+    return {
+      role: canvas.getAttribute("role"),
+      label: canvas.getAttribute("aria-label"),
+      description: description.textContent,
+      status: document.getElementById("status").getAttribute("role"),
+    };
+  });
+  assert.deepEqual(named, {
+    role: "img",
+    label: "The emulated PC's screen",
+    description: ClosingText,
+    status: "status",
+  });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("without JavaScript the page says it needs it, and it has a heading and a description", async () => {
+  const withoutScripts = await launchBrowser(undefined, undefined, { javaScript: false });
+  const page = await withoutScripts.newPage();
+  await page.goto(pageAddress(""));
+  const seen = await page.evaluate(() => ({
+    noscript: [...document.querySelectorAll("p")].filter((p) => p.checkVisibility()).map((p) => p.textContent),
+    controls: document.getElementById("controls").checkVisibility(),
+    heading: document.querySelector("h1")?.textContent,
+    description: document.querySelector('meta[name="description"]')?.content.length > 0,
+  }));
+  assert.deepEqual(seen, {
+    noscript: ["The intro runs in JavaScript, which this browser has turned off."],
+    controls: false,
+    heading: "dosintro",
+    description: true,
+  });
+  await withoutScripts.close();
 });
