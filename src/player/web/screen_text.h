@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "player/display_snapshot.h"
+#include "player/run/display_snapshot.h"
 
 namespace player::web {
 
