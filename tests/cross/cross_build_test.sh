@@ -8,9 +8,10 @@ toolchain=$1 tree=$2
 shift 2
 top=$(cd "$(dirname "$0")/../.." && pwd)
 jobs=$(nproc)
-# What runs the build machine's own programs (DOSBox, QEMU, terminal emulators, a browser) rather
-# than the target's is left to the native tree.
-not_here="dosbox|qemu|console|terminals|web"
+# What runs the build machine's own programs (DOSBox, QEMU, Bochs, terminal emulators, a browser, a
+# Debian root) rather than the target's is left to the native tree, and so is the mutation run,
+# minutes of building the program again.
+not_here="dosbox|qemu|bochs|console|terminals|web|package|mutation"
 
 mkdir -p "$tree"
 started=$(date +%s)

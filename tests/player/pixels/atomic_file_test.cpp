@@ -130,10 +130,11 @@ TEST_F(AtomicFileTest, GoesWhereItsFolderWentAndLeavesNothingWhenNotCommitted) {
 
 // A named temporary, as a folder without unnamed files has and as every commit has for a
 // moment: each signal that ends the process removes it first, in the folder where it is now,
-// and the process still ends by that signal.
+// and the process still ends by that signal. Two real-time signals from the low end: an arm64
+// build runs under qemu-user, which keeps the highest for itself and cannot deliver them.
 TEST_F(AtomicFileTest, ASignalThatEndsTheProcessRemovesANamedTemporaryFirst) {
   for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
-                           SIGTERM, SIGXFSZ, SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX}) {
+                           SIGTERM, SIGXFSZ, SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMIN + 1}) {
     std::filesystem::create_directory(File("d"));
     std::ofstream(File("d/.x.gif.tmp")) << "partial";
     const pid_t child = fork();
