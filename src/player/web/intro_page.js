@@ -175,7 +175,14 @@ const introPage = (() => {
   });
   fullScreenButton.disabled = !document.fullscreenEnabled;
   escapeButton.disabled = false; // pressed while the program loads, it waits for it
-  document.addEventListener("fullscreenchange", fitCanvas);
+  document.addEventListener("fullscreenchange", () => {
+    fitCanvas();
+    if (!page.running) return;
+    // The browser's ESC only leaves full screen; the page never hears of it.
+    statusLine.textContent = document.fullscreenElement
+      ? "Full screen: the first ESC leaves it; a tap on the screen ends the glow."
+      : RunningStatus;
+  });
 
   window.addEventListener("resize", fitCanvas);
   // A status line that wraps takes room from the screen.

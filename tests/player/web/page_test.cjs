@@ -511,6 +511,7 @@ test("full screen shows the screen alone at the largest whole factor that fits, 
   assert.ok(Math.abs(canvas.top - (stage.height - canvas.height) / 2) <= 1, `top at ${canvas.top}`);
   assert.equal(layout.background, "rgb(0, 0, 0)");
   assert.ok(!layout.smoothed);
+  assert.match(await page.$eval("#status", (status) => status.textContent), /first ESC leaves it/);
   // A tap on the screen is still ESC; the picture is the same.
   assertSamePicture(await shown(page), expected("--at", String(GlowSeconds)), "in full screen");
   await page.click("#screen");
