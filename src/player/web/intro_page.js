@@ -19,7 +19,9 @@ const introPage = (() => {
   const RunningStatus = "ESC, or a tap or click on the screen, ends the glow.";
   const EscapeKey = { code: "Escape", key: "Escape", shift: false, ctrl: false, alt: false };
   let keyText = 0; // program memory for the two strings naming a key
-  let waiting = []; // keys pressed while the program loads, for it when it starts
+  // Keys pressed while the program loads, for it when it starts; the one-file page keeps those
+  // pressed while it unpacks.
+  let waiting = window.keysBeforePage || [];
 
   const page = {
     clock: new PageClock(),
