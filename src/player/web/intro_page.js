@@ -111,6 +111,7 @@ const introPage = (() => {
     page.exitStatus = null;
     page.failure = null;
     page.typed = [];
+    screenText.textContent = ""; // a fresh PC's screen is blank
     page.clock.restart();
     if (holdParam !== null) page.clock.hold(holdParam);
     setButtons(true);

@@ -233,6 +233,7 @@ test("play again runs the intro afresh", async () => {
   assert.ok(!(await isVisible(page, "#play-again")));
   await settle(page);
   assertSamePicture(await shown(page), expected("--at", String(GlowSeconds)), "second run");
+  assert.notEqual(await screenText(page), ClosingText, "the second run's screen text");
 
   await page.keyboard.press("Escape");
   await page.evaluate(() => introPage.clock.release());
