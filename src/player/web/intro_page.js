@@ -19,7 +19,9 @@ const introPage = (() => {
   const RunningStatus = "ESC, or a tap or click on the screen, ends the glow.";
   const EscapeKey = { code: "Escape", key: "Escape", shift: false, ctrl: false, alt: false };
   let keyText = 0; // program memory for the two strings naming a key
-  let waiting = []; // keys pressed while the program loads, for it when it starts
+  // Keys pressed while the program loads, for it when it starts; the one-file page keeps those
+  // pressed while it unpacks.
+  let waiting = window.keysBeforePage || [];
 
   const page = {
     clock: new PageClock(),
@@ -109,6 +111,7 @@ const introPage = (() => {
     page.exitStatus = null;
     page.failure = null;
     page.typed = [];
+    screenText.textContent = ""; // a fresh PC's screen is blank
     page.clock.restart();
     if (holdParam !== null) page.clock.hold(holdParam);
     setButtons(true);
@@ -175,7 +178,14 @@ const introPage = (() => {
   });
   fullScreenButton.disabled = !document.fullscreenEnabled;
   escapeButton.disabled = false; // pressed while the program loads, it waits for it
-  document.addEventListener("fullscreenchange", fitCanvas);
+  document.addEventListener("fullscreenchange", () => {
+    fitCanvas();
+    if (!page.running) return;
+    // The browser's ESC only leaves full screen; the page never hears of it.
+    statusLine.textContent = document.fullscreenElement
+      ? "Full screen: the first ESC leaves it; a tap on the screen ends the glow."
+      : RunningStatus;
+  });
 
   window.addEventListener("resize", fitCanvas);
   // A status line that wraps takes room from the screen.

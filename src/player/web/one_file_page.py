@@ -20,6 +20,11 @@ ALPHABET = "".join(c for c in map(chr, range(0x21, 0x7F)) if c not in "<>&\"'\\`
 
 UNPACK = """<script>
 "use strict";
+// Keys pressed while the page unpacks, for intro_page.js to hand on.
+window.keysBeforePage = [];
+const keepKey = (e) => keysBeforePage.push(
+    { code: e.code, key: e.key, shift: e.shiftKey, ctrl: e.ctrlKey, alt: e.altKey });
+document.addEventListener("keydown", keepKey);
 (async () => {
   if (typeof DecompressionStream === "undefined") {
     throw new Error("this browser lacks DecompressionStream");
@@ -50,6 +55,7 @@ UNPACK = """<script>
   }
   const program = parts.pop();
   const text8 = new TextDecoder();
+  document.removeEventListener("keydown", keepKey);
   parts.forEach((part, index) => {
     if (index === parts.length - 1) Module.wasmBinary = program;
     const script = document.createElement("script");

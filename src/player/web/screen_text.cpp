@@ -3,21 +3,27 @@
 namespace player::web {
 
 std::string ScreenText(const DisplaySnapshot& screen) {
-  std::string text;
-  if (!screen.text) return text;
+  if (!screen.text) return {};
+  // Written in place, a row at a time after the last row with text, with no string appends:
+  // the page's program stays small.
+  std::string text(static_cast<std::size_t>(screen.rows) * (screen.columns + 1), ' ');
+  std::size_t length = 0;
   for (int row = 0; row < screen.rows; ++row) {
-    std::string line;
+    const std::size_t start = length == 0 ? 0 : length + 1;
+    std::size_t end = start;  // past the row's last character that shows
     for (int column = 0; column < screen.columns; ++column) {
       const ShownCell& cell = screen.At(row, column);
       const bool shows = cell.character > 0x20 && cell.character < 0x7F &&
                          screen.colours[cell.foreground] != screen.colours[cell.background];
-      line += shows ? static_cast<char>(cell.character) : ' ';
+      const std::size_t at = start + static_cast<std::size_t>(column);
+      text[at] = shows ? static_cast<char>(cell.character) : ' ';
+      if (shows) end = at + 1;
     }
-    line.erase(line.find_last_not_of(' ') + 1);
-    if (line.empty()) continue;
-    if (!text.empty()) text += '\n';
-    text += line;
+    if (end == start) continue;
+    if (start > 0) text[length] = '\n';
+    length = end;
   }
+  text.resize(length);
   return text;
 }
 

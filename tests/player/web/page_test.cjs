@@ -233,6 +233,7 @@ test("play again runs the intro afresh", async () => {
   assert.ok(!(await isVisible(page, "#play-again")));
   await settle(page);
   assertSamePicture(await shown(page), expected("--at", String(GlowSeconds)), "second run");
+  assert.notEqual(await screenText(page), ClosingText, "the second run's screen text");
 
   await page.keyboard.press("Escape");
   await page.evaluate(() => introPage.clock.release());
@@ -511,6 +512,7 @@ test("full screen shows the screen alone at the largest whole factor that fits, 
   assert.ok(Math.abs(canvas.top - (stage.height - canvas.height) / 2) <= 1, `top at ${canvas.top}`);
   assert.equal(layout.background, "rgb(0, 0, 0)");
   assert.ok(!layout.smoothed);
+  assert.match(await page.$eval("#status", (status) => status.textContent), /first ESC leaves it/);
   // A tap on the screen is still ESC; the picture is the same.
   assertSamePicture(await shown(page), expected("--at", String(GlowSeconds)), "in full screen");
   await page.click("#screen");
@@ -524,7 +526,8 @@ test("full screen shows the screen alone at the largest whole factor that fits, 
 });
 
 test("keys typed while the page loads reach the program when it starts", async () => {
-  // The program's WebAssembly is held back until the test lets it go.
+  // The program's WebAssembly is held back until the test lets it go, and so is the one-file
+  // page's unpacking (which reads its stream through Response.arrayBuffer).
   const page = await openPage("", {
     before: () => {
       let letGo;
@@ -537,13 +540,19 @@ test("keys typed while the page loads reach the program when it starts", async (
           return original.apply(WebAssembly, args);
         };
       }
+      const arrayBuffer = Response.prototype.arrayBuffer;
+      Response.prototype.arrayBuffer = async function (...args) {
+        await window.programHeld;
+        return arrayBuffer.apply(this, args);
+      };
     },
-    loaded: () => window.introPage !== undefined,
+    loaded: () => window.introPage !== undefined || window.keysBeforePage !== undefined,
   });
   assert.equal(await page.$eval("#status", (status) => status.textContent), "Loading…");
+  // The one file is still unpacking: not even the page's own script has run.
+  assert.equal(await page.evaluate(() => window.introPage === undefined), Boolean(oneFilePage));
   await page.keyboard.press("KeyA");
   await page.keyboard.press("Escape");
-  assert.equal(await page.evaluate(() => introPage.runs), 0);
   await page.evaluate(() => window.letProgramGo());
   assert.deepEqual(await waitForEnd(page), { status: 0, failure: null });
   assert.deepEqual(await page.evaluate(() => introPage.typed), ["1E61", Escape]);
