@@ -1,8 +1,8 @@
 /* The guest's side of a console test: started by init as the session leader of tty1, it takes
  * commands from the serial port, one or more a line (separated by ";"), and answers each with one
- * line beginning "ok" or "error". It starts the player on tty1, stops, continues and signals it, types into tty1, waits
- * for the player, and reads back what the VGA shows: the DAC's first 16 registers and the CRTC's
- * cursor. */
+ * line beginning "ok" or "error". It starts the player on tty1, stops, continues and signals it,
+ * types into tty1, waits for the player, and reads back what the VGA shows: the DAC's first 16
+ * registers and the CRTC's cursor. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -248,7 +248,8 @@ static void run_command(char* line) {
 }
 
 /* Commands a line, separated by ";": run one after another on the guest's clock, with no wait
- * for the host between them, so that a moment like "start; sleep 0.2; hold" is the guest's alone. */
+ * for the host between them, so that a moment like "start; sleep 0.2; hold" is the guest's alone.
+ */
 static void run_commands(char* text) {
   for (char* next = text; next != NULL;) {
     char* command = next;
