@@ -106,10 +106,6 @@ def screens_until(seconds, esc_after, mode, since=None):
     return json.loads(out)
 
 
-def expected_screen(seconds, esc_after, mode):
-    return screens_until(seconds, esc_after, mode)
-
-
 # Text colour k as pyte names it when the cell's colour is the palette's entry k (SGR 30-37, 90-97).
 PALETTE_FG = [pyte.graphics.FG_ANSI[30 + k] for k in range(8)] + \
     [pyte.graphics.FG_AIXTERM[90 + k] for k in range(8)]
@@ -479,7 +475,7 @@ class SlowLinkTest(PlayerTestCase):
         self.assertModesRestored(finished)
         self.assertClosingMessage(run.screen, "truecolor")
         shown = bytes(run.output).count(SYNC_END)
-        drawn = expected_screen(esc_after, esc_after, "truecolor")["frames"]
+        drawn = screens_until(esc_after, esc_after, "truecolor")["frames"]
         self.assertLess(shown, drawn / 4, "frames the line could not carry were dropped")
 
 
