@@ -373,9 +373,13 @@ def figure(value, wait, digits=2):
 
 
 def shown(data):
+    """What the shell read, as a shell echoes it, cut short after the first 40 bytes."""
     if data is None:
         return "?"
-    return repr(data)[2:-1].replace("\\x1b", "^[") if data else "-"
+    if not data:
+        return "-"
+    text = repr(data[:40])[2:-1].replace("\\x1b", "^[")
+    return text if len(data) <= 40 else "%s... (%d bytes)" % (text, len(data))
 
 
 def main():
