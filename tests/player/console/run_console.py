@@ -4,10 +4,11 @@ Linux console of its emulated VGA: in the VGA text mode (nomodeset) or on the bo
 framebuffer.
 
 Each step is a command for the guest's session program (start TERM [OPTION...], sleep SECONDS,
-hold, continue, signal NUMBER, type HEX, wait, vga, cpu, raw, read [LAST_HEX]), sent over the serial port, whose one-line answer is
-written to OUT/replies.txt, a line per step; or a step of the host's: "dump NAME" writes QEMU's
-screen dump to OUT/NAME.ppm, "key NAME" types a key through QEMU's monitor. Every answer must
-begin with "ok".
+hold, continue, signal NUMBER, type HEX, wait, vga, cpu, raw, read [LAST_HEX]), sent over the
+serial port, whose one-line answer is written to OUT/replies.txt, a line per step; or a step of
+the host's: "dump NAME" writes QEMU's screen dump to OUT/NAME.ppm, "key NAME" types a key through
+QEMU's monitor. The guest's steps between two of the host's go on one line, which the guest runs
+on its own clock. Every answer must begin with "ok".
 
 Exit status: 0 when every step was answered "ok", 1 when not (time limit, QEMU failed, a step
 refused), 2 for bad arguments; a one-line reason goes to standard error.
@@ -80,6 +81,23 @@ class Lines:
         return found.decode("utf-8", "replace")
 
 
+HOST_STEPS = ("dump", "key")
+
+
+def batches(steps):
+    """The steps in turns: each host step alone, and the guest's steps between them together, sent
+    as one line that the guest runs on its own clock, so that a moment they name ("start linux",
+    "sleep 0.2", "hold") does not move with the time the host takes to send the next step."""
+    turns = []
+    for step in steps:
+        host = step.partition(" ")[0] in HOST_STEPS
+        if host or not turns or turns[-1][0].partition(" ")[0] in HOST_STEPS:
+            turns.append([step])
+        else:
+            turns[-1].append(step)
+    return turns
+
+
 def run(args):
     with tempfile.TemporaryDirectory(prefix="intro-console-") as temp:
         temp = pathlib.Path(temp)
@@ -99,22 +117,27 @@ def run(args):
             if not ready.endswith("ok ready"):
                 raise RuntimeError(f"the guest said {ready!r} for ready")
             boot_seconds = args.time_limit - (deadline - time.monotonic())
-            for step in args.steps:
-                word, _, rest = step.partition(" ")
-                if word in ("dump", "key"):
+            for batch in batches(args.steps):
+                word, _, rest = batch[0].partition(" ")
+                if word in HOST_STEPS:
                     command = (f"screendump {temp / 'screen.ppm'}" if word == "dump"
                                else f"sendkey {rest}")
                     monitor.sock.sendall(command.encode() + b"\n")
                     monitor.until(b"(qemu)")
                     if word == "dump":
                         shutil.copyfile(temp / "screen.ppm", out / f"{rest}.ppm")
-                    reply = "ok " + word
+                    answers = ["ok " + word]
                 else:
-                    session.sock.sendall(step.encode() + b"\n")
-                    reply = session.until(b"\n").strip()
-                replies.append(reply)
-                if not reply.startswith("ok"):
-                    raise RuntimeError(f"step {step!r}: {reply}")
+                    session.sock.sendall("; ".join(batch).encode() + b"\n")
+                    answers = []
+                    for step in batch:
+                        answers.append(session.until(b"\n").strip())
+                        if not answers[-1].startswith("ok"):
+                            break
+                for step, reply in zip(batch, answers):
+                    replies.append(reply)
+                    if not reply.startswith("ok"):
+                        raise RuntimeError(f"step {step!r}: {reply}")
         except (RuntimeError, OSError) as error:
             print(f"run_console: {error}; QEMU: {(temp / 'qemu.log').read_text().strip()[:300]}",
                   file=sys.stderr)

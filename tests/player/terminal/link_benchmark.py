@@ -23,7 +23,9 @@ the screen's bottom row, so each frame the screen completes says when it was tak
 seen when its clock first shows. Over GLOW wall seconds (from 5 s after the glow reaches the
 screen): the pace is the slope of a least-squares line through the emulated against the wall
 times of every glow frame seen, "first-last" the emulated time between the first and last of
-them over the wall time between them, "frames/s" the distinct glow frames seen a second. From
+them over the wall time between them, "frames/s" the distinct glow frames seen a second, "use"
+the share of what the link's rate carries that reached the screen (of a glow frame's bytes,
+the share of the frames the link could carry that it did). From
 the first frame to ESC: the longest gap between two frames seen, and the bursts, wall seconds in
 which more than twice the glow's 24.4 updates reached the screen. "shell" is what a shell would
 read from the terminal once the player has gone and the link has carried all: "-" for nothing.
@@ -119,6 +121,7 @@ class Screen:
         self.eof = False
         self.dated = []  # (wall time, emulated time)
         self.updates = []  # wall times of every update completed
+        self.arrivals = []  # (wall time, bytes on the screen so far)
 
     def _allowance(self, now):
         return int(self.rate * (now - self.start)) - self.taken
@@ -146,6 +149,7 @@ class Screen:
 
     def _show(self, data, now):
         self.last_byte = now
+        self.arrivals.append((now, (self.arrivals[-1][1] if self.arrivals else 0) + len(data)))
         seen = self.tail + data
         found = []
         for request, reply in ANSWERS:
@@ -302,6 +306,16 @@ def bursts(updates, since, until):
     return sum(1 for n in counts.values() if n > BURST), max(counts.values(), default=0)
 
 
+def link_use(screen, since, until):
+    """The share of what the link's rate carries from `since` to `until` that reached the screen."""
+    if screen.rate is None:
+        return None
+    def by(moment):
+        at = bisect.bisect_right(screen.arrivals, moment, key=lambda a: a[0])
+        return screen.arrivals[at - 1][1] if at else 0
+    return (by(until) - by(since)) / (screen.rate * (until - since))
+
+
 def one_case(case):
     intro, link_name, mode, glow_seconds = case
     link = Link(link_name)
@@ -323,6 +337,8 @@ def one_case(case):
         result["end_to_end"] = end_to_end_pace(screen.dated, since, measure_end)
         glow = [w for w, e in screen.dated if e >= GLOW_FROM and since <= w <= measure_end]
         result["per_second"] = len(glow) / glow_seconds if glow_start is not None else None
+        if glow_start is not None:
+            result["use"] = link_use(screen, since, measure_end)
         if screen.dated:
             result["gap"] = longest_gap(screen.dated, measure_end)
             result["bursts"] = bursts(screen.updates, screen.dated[0][0], measure_end)
@@ -357,9 +373,13 @@ def figure(value, wait, digits=2):
 
 
 def shown(data):
+    """What the shell read, as a shell echoes it, cut short after the first 40 bytes."""
     if data is None:
         return "?"
-    return repr(data)[2:-1].replace("\\x1b", "^[") if data else "-"
+    if not data:
+        return "-"
+    text = repr(data[:40])[2:-1].replace("\\x1b", "^[")
+    return text if len(data) <= 40 else "%s... (%d bytes)" % (text, len(data))
 
 
 def main():
@@ -383,9 +403,9 @@ def main():
     print("glow pace: a least-squares line through every glow frame; first-last: between those "
           "two; gap and bursts (over %.0f updates/s; the most in a second) from the first frame "
           "to ESC" % BURST)
-    print("%-22s %-9s %5s %6s %8s %6s %9s %6s %6s %7s %s" % (
-        "link", "mode", "pace", "f-l", "frames/s", "gap", "bursts", "ESC", "last", "frames",
-        "shell"))
+    print("%-22s %-9s %5s %6s %8s %4s %6s %9s %6s %6s %7s %s" % (
+        "link", "mode", "pace", "f-l", "frames/s", "use", "gap", "bursts", "ESC", "last",
+        "frames", "shell"))
     with multiprocessing.Pool(args.jobs) as pool:
         for r in pool.imap(one_case, cases):
             few = "<2fr"  # the glow reached the screen, but fewer than two of its frames
@@ -394,9 +414,10 @@ def main():
             ends = (figure(r["end_to_end"], 0) if r.get("end_to_end") is not None else few) \
                 if r["glow_seen"] else "none"
             burst = "%d (%d)" % r["bursts"] if "bursts" in r else "?"
-            print("%-22s %-9s %5s %6s %8s %5ss %9s %5ss %5ss %7d %s" % (
+            use = "%3.0f%%" % (100 * r["use"]) if r.get("use") is not None else "-"
+            print("%-22s %-9s %5s %6s %8s %4s %5ss %9s %5ss %5ss %7d %s" % (
                 r["link"], r["mode"], paced, ends,
-                figure(r.get("per_second"), 0, 1) if r["glow_seen"] else "none",
+                figure(r.get("per_second"), 0, 1) if r["glow_seen"] else "none", use,
                 figure(r.get("gap"), 0), burst, figure(r.get("esc_to_exit"), EXIT_WAIT),
                 figure(r.get("exit_to_last_byte"), EXIT_WAIT, 1), r.get("frames", 0),
                 shown(r.get("shell"))), flush=True)

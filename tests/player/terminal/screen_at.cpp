@@ -8,13 +8,14 @@
 //   screen_at [--from FROM] SECONDS ESC_AFTER_SECONDS truecolor|256|palette
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "player/run/front_end.h"
-#include "player/terminal/drawing_mode_choice.h"
+#include "player/terminal/colour_codes.h"
 #include "player/terminal/screen_updater.h"
 
 using namespace player;
@@ -86,6 +87,14 @@ class ScreenRecorder : public FrontEnd {
   std::vector<std::pair<double, DisplaySnapshot>> screens_;
 };
 
+// The modes by the names the player's --colors takes.
+std::optional<DrawingMode> ModeNamed(std::string_view name) {
+  if (name == "truecolor") return DrawingMode::TrueColour;
+  if (name == "256") return DrawingMode::Colours256;
+  if (name == "palette") return DrawingMode::Palette;
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,7 +104,7 @@ int main(int argc, char** argv) {
     argv += 2;
     argc -= 2;
   }
-  const auto mode = argc == 4 ? DrawingModeNamed(argv[3]) : std::nullopt;
+  const auto mode = argc == 4 ? ModeNamed(argv[3]) : std::nullopt;
   if (!mode) {
     std::fputs("usage: screen_at [--from FROM] SECONDS ESC_AFTER_SECONDS truecolor|256|palette\n",
                stderr);

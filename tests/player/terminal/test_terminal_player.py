@@ -109,32 +109,93 @@ def screens_until(seconds, esc_after, mode, since=None):
     return json.loads(out)
 
 
-def expected_screen(seconds, esc_after, mode):
-    return screens_until(seconds, esc_after, mode)
+# Text colour k as pyte names it when the cell's colour is the palette's entry k (SGR 30-37, 90-97).
+PALETTE_FG = [pyte.graphics.FG_ANSI[30 + k] for k in range(8)] + \
+    [pyte.graphics.FG_AIXTERM[90 + k] for k in range(8)]
+PALETTE_BG = [pyte.graphics.BG_ANSI[40 + k] for k in range(8)] + \
+    [pyte.graphics.BG_AIXTERM[100 + k] for k in range(8)]
 
 
 def expected_cells(screen, mode):
     """What a terminal must show of one of the PC's screens: per cell, the glyph, the text colour
     (None over a blank, where the cursor would take it) and the background (None under a full
-    block, which hides it)."""
-    names = [shown_colour(mode, dac) for dac in screen["dac"]]
+    block, which hides it). In palette mode the colours are the palette's entries, and the
+    entries, the DAC's colours, are listed after the cells."""
+    if mode == "palette":
+        fg, bg = PALETTE_FG, PALETTE_BG
+    else:
+        fg = bg = [shown_colour(mode, dac) for dac in screen["dac"]]
     cells = []
-    for code, fg, bg in screen["cells"]:
+    for code, text, back in screen["cells"]:
         glyph = bytes([code]).decode("cp437")
-        cells.append((glyph, None if glyph in BLANKS else names[fg],
-                      None if code == 0xDB else names[bg]))
+        cells.append((glyph, None if glyph in BLANKS else fg[text],
+                      None if code == 0xDB else bg[back]))
+    if mode == "palette":
+        cells.append({k: "%02x/%02x/%02x" % widened(dac) for k, dac in enumerate(screen["dac"])})
     return cells
 
 
-def differences(screen, expected):
-    """The cells of a pyte screen that differ from `expected` (expected_cells), as text."""
+def differences(run, expected):
+    """What the run's screen shows otherwise than `expected` (expected_cells), as text: cells, and
+    in palette mode the palette entries the cells show as the player last set them."""
+    screen = run.screen
     found = []
+    if isinstance(expected[-1], dict):
+        entries, expected = expected[-1], expected[:-1]
+        palette = dict(palette_sequences(bytes(run.output))[0])
+        used = {PALETTE_FG.index(fg) for _, fg, _ in expected if fg is not None} | \
+            {PALETTE_BG.index(bg) for _, _, bg in expected if bg is not None}
+        found += ["entry %d: %s, not %s" % (k, palette.get(k), entries[k])
+                  for k in sorted(used) if palette.get(k) != entries[k]]
     for index, (glyph, fg, bg) in enumerate(expected):
         cell = screen.buffer[index // 80][index % 80]
         shown = (cell.data, None if fg is None else cell.fg, None if bg is None else cell.bg)
         if shown != (glyph, fg, bg):
             found.append("%d,%d: %r, not %r" % (index // 80, index % 80, shown, (glyph, fg, bg)))
     return found
+
+
+class HeldMoments:
+    """Holds a run still between two updates at named moments: the screen must then be one the
+    emulated PC showed (`shown`: (time, expected_cells) of each), at or after the one held last.
+    The player's clock stands while it is held, or catches up after a short hold; one behind, on a
+    busy machine, is held again a little later."""
+
+    def __init__(self, test, run, mode, shown):
+        self.test, self.run, self.mode, self.shown = test, run, mode, shown
+        self.last = -1.0
+
+    def hold_in(self, name, at, earliest, latest):
+        """Holds the run at `at` seconds of it, and later until the screen is one of the PC's
+        from `earliest` to `latest` emulated seconds; returns that screen's time."""
+        run, test = self.run, self.test
+        where = "%s, %s" % (self.mode, name)
+        for attempt in range(40):
+            run.pump(max(0.0, run.started + at - time.monotonic()) + 0.05 * bool(attempt))
+            run.hold()
+            try:
+                matching = [t for t, cells in self.shown if not differences(run, cells)]
+                if not matching:
+                    t, cells = min(self.shown, key=lambda s: len(differences(run, s[1])))
+                    test.fail("%s: the screen is none the PC showed; nearest, at %.3f s: %s"
+                              % (where, t, differences(run, cells)[:3]))
+                # Screens that repeat one before match more than one moment: the earliest not
+                # before the last held is the one shown now.
+                now = min((t for t in matching if t >= self.last), default=max(matching))
+                test.assertGreaterEqual(now, self.last, "%s: an earlier screen again" % where)
+                self.last = now
+            finally:
+                run.resume()
+            if now >= earliest:
+                test.assertLessEqual(now, latest, "%s: the player ran past it" % where)
+                return now
+        test.fail("%s: the player did not reach it" % where)
+
+
+def pc_screens(mode, esc_after, until):
+    """(time, expected_cells) of every screen the emulated PC shows up to `until` seconds."""
+    screens = screens_until(until, esc_after, mode, since=0)["screens"]
+    return [(screen["t"], expected_cells(screen, mode)) for screen in screens]
 
 
 class Finished:
@@ -181,10 +242,8 @@ class PlayerTestCase(unittest.TestCase):
 
 class KnownMomentsTest(PlayerTestCase):
     """Glyphs and colours at named moments, and the closing screen, in each mode: the player is held
-    still between two updates at the start, in the fade-in and twice in the glow, and the screen
-    must then be one the emulated PC showed, cell for cell, in that phase. Its clock stands while
-    it is held (or catches up, after a short hold), and one behind on a busy machine is held
-    again a little later."""
+    (HeldMoments) at the start, in the fade-in and twice in the glow, and the screen must then be
+    one the emulated PC showed in that phase, cell for cell."""
 
     ESC_AFTER = 1.5
     RUN_END = ESC_AFTER + 5  # past the closing message's fade-in
@@ -193,12 +252,13 @@ class KnownMomentsTest(PlayerTestCase):
                ("glow", 0.8, 0.45, ESC_AFTER), ("glow later", 1.2, 1.0, ESC_AFTER))
 
     def check_mode(self, mode):
-        pc = screens_until(self.RUN_END, self.ESC_AFTER, mode, since=0)["screens"]
-        shown = [(screen["t"], expected_cells(screen, mode)) for screen in pc]
+        shown = pc_screens(mode, self.ESC_AFTER, self.RUN_END)
         with tempfile.TemporaryFile() as stdout:
             run = start(["--colors", mode, "--esc-after", str(self.ESC_AFTER)], stdout=stdout)
             try:
-                self.hold_at_each_moment(run, mode, shown)
+                moments = HeldMoments(self, run, mode, shown)
+                for moment in self.MOMENTS:
+                    moments.hold_in(*moment)
             except BaseException:
                 run.close()
                 raise
@@ -208,32 +268,6 @@ class KnownMomentsTest(PlayerTestCase):
         self.assertEqual(finished.status, 0, finished.run.stderr)
         self.assertModesRestored(finished)
         self.assertClosingMessage(finished.run.screen, mode)
-
-    def hold_at_each_moment(self, run, mode, shown):
-        last = -1.0
-        for name, at, earliest, latest in self.MOMENTS:
-            for attempt in range(40):
-                run.pump(max(0.0, run.started + at - time.monotonic()) + 0.05 * bool(attempt))
-                run.hold()
-                try:
-                    matching = [t for t, cells in shown if not differences(run.screen, cells)]
-                    where = "%s, %s" % (mode, name)
-                    if not matching:
-                        t, cells = min(shown, key=lambda s: len(differences(run.screen, s[1])))
-                        self.fail("%s: the screen is none the PC showed; nearest, at %.3f s: %s"
-                                  % (where, t, differences(run.screen, cells)[:3]))
-                    # Screens that repeat one before match more than one moment: the latest not
-                    # before the last held is the one shown now.
-                    now = min((t for t in matching if t >= last), default=max(matching))
-                    self.assertGreaterEqual(now, last, "%s: an earlier screen again" % where)
-                    last = now
-                finally:
-                    run.resume()
-                if now >= earliest:
-                    self.assertLessEqual(now, latest, "%s: the player ran past it" % name)
-                    break
-            else:
-                self.fail("%s: the player did not reach it" % name)
 
     def test_truecolor(self):
         self.check_mode("truecolor")
@@ -302,13 +336,22 @@ class PaletteModeTest(PlayerTestCase):
         self.assertClosingMessage(run.screen, "256")
 
     def test_glow_changes_only_the_two_glowing_colours(self):
-        # Between the fade-in and ESC nothing but colours 1 and 8 changes.
-        finished = Finished(start(["--colors", "palette", "--esc-after", "1.5"]))
-        expected_glow_start = expected_screen(0.45, 1.5, "palette")["frames"]
-        expected_glow_end = expected_screen(1.5, 1.5, "palette")["frames"]
+        # Between two moments of the glow nothing but colours 1 and 8 changes.
+        run = start(["--colors", "palette", "--esc-after", "1.5"])
+        try:
+            moments = HeldMoments(self, run, "palette", pc_screens("palette", 1.5, 6.5))
+            moments.hold_in("glow", 0.6, 0.45, 1.5)
+            begin = len(run.output)
+            moments.hold_in("glow later", 1.3, 1.0, 1.5)
+            end = len(run.output)
+        except BaseException:
+            run.close()
+            raise
+        finished = Finished(run)
+        self.assertEqual(finished.status, 0)
+        # Continued (SIGCONT), the player redraws the whole screen, palette and all, in one update.
         output = bytes(finished.run.output)
-        frames = output.split(SYNC_END)
-        glow = b"".join(frames[expected_glow_start:expected_glow_end])
+        glow = output[output.index(SYNC_END, begin) + len(SYNC_END):end]
         sets, _ = palette_sequences(glow)
         self.assertTrue(sets)
         self.assertEqual({index for index, _ in sets}, {1, 8})
@@ -435,7 +478,7 @@ class SlowLinkTest(PlayerTestCase):
         self.assertModesRestored(finished)
         self.assertClosingMessage(run.screen, "truecolor")
         shown = bytes(run.output).count(SYNC_END)
-        drawn = expected_screen(esc_after, esc_after, "truecolor")["frames"]
+        drawn = screens_until(esc_after, esc_after, "truecolor")["frames"]
         self.assertLess(shown, drawn / 4, "frames the line could not carry were dropped")
 
 

@@ -1,8 +1,8 @@
 /* The guest's side of a console test: started by init as the session leader of tty1, it takes
- * one command a line from the serial port and answers each with one line beginning "ok" or
- * "error". It starts the player on tty1, stops, continues and signals it, types into tty1, waits
- * for the player, and reads back what the VGA shows: the DAC's first 16 registers and the CRTC's
- * cursor. */
+ * commands from the serial port, one or more a line (separated by ";"), and answers each with one
+ * line beginning "ok" or "error". It starts the player on tty1, stops, continues and signals it,
+ * types into tty1, waits for the player, and reads back what the VGA shows: the DAC's first 16
+ * registers and the CRTC's cursor. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -66,15 +66,36 @@ static void start(char* arguments) {
   reply(player > 0 ? "ok %d" : "error fork %d", (int)player);
 }
 
-/* Stopped by SIGSTOP, and known to be: what it has written is on the screen. */
+/* Whether the stopped player was in a write(2), as /proc/PID/syscall names it (1 on x86-64). */
+static int stopped_in_a_write(void) {
+  char path[64], text[64] = "";
+  snprintf(path, sizeof path, "/proc/%d/syscall", (int)player);
+  FILE* call = fopen(path, "r");
+  if (call == NULL) return 0;
+  const int got = fgets(text, sizeof text, call) != NULL;
+  fclose(call);
+  return got && strncmp(text, "1 ", 2) == 0;
+}
+
+/* Stopped by SIGSTOP between two writes, and known to be; then 0.1 s of the guest's clock, in
+ * which the framebuffer's driver copies what was drawn to the screen the host dumps. */
 static void hold(void) {
-  int status = 0;
-  kill(player, SIGSTOP);
-  if (waitpid(player, &status, WUNTRACED) != player || !WIFSTOPPED(status)) {
-    reply("error not stopped");
-    return;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    int status = 0;
+    kill(player, SIGSTOP);
+    if (waitpid(player, &status, WUNTRACED) != player || !WIFSTOPPED(status)) {
+      reply("error not stopped");
+      return;
+    }
+    if (!stopped_in_a_write()) {
+      sleep_seconds(0.1);
+      reply("ok held");
+      return;
+    }
+    kill(player, SIGCONT);
+    sleep_seconds(0.003);
   }
-  reply("ok held");
+  reply("error stopped in a write 100 times over");
 }
 
 static void end(void) {
@@ -192,6 +213,55 @@ static void vga(void) {
   reply("%s cursor %d,%d at %d", line, crtc[0], crtc[1], crtc[2] << 8 | crtc[3]);
 }
 
+/* One command; each answers with one line. */
+static void run_command(char* line) {
+  char* arguments = strchr(line, ' ');
+  if (arguments != NULL) *arguments++ = 0;
+  if (strcmp(line, "start") == 0) {
+    start(arguments != NULL ? arguments : "");
+  } else if (strcmp(line, "sleep") == 0 && arguments != NULL) {
+    sleep_seconds(atof(arguments));
+    reply("ok slept");
+  } else if (strcmp(line, "hold") == 0) {
+    hold();
+  } else if (strcmp(line, "continue") == 0) {
+    kill(player, SIGCONT);
+    reply("ok continued");
+  } else if (strcmp(line, "signal") == 0 && arguments != NULL) {
+    kill(player, atoi(arguments));
+    reply("ok signalled");
+  } else if (strcmp(line, "wait") == 0) {
+    end();
+  } else if (strcmp(line, "type") == 0 && arguments != NULL) {
+    type(arguments);
+  } else if (strcmp(line, "raw") == 0) {
+    raw_input();
+  } else if (strcmp(line, "read") == 0) {
+    read_input(arguments);
+  } else if (strcmp(line, "cpu") == 0) {
+    cpu();
+  } else if (strcmp(line, "vga") == 0) {
+    vga();
+  } else {
+    reply("error unknown command %s", line);
+  }
+}
+
+/* Commands a line, separated by ";": run one after another on the guest's clock, with no wait
+ * for the host between them, so that a moment like "start; sleep 0.2; hold" is the guest's alone.
+ */
+static void run_commands(char* text) {
+  for (char* next = text; next != NULL;) {
+    char* command = next;
+    next = strchr(command, ';');
+    if (next != NULL) *next++ = 0;
+    while (*command == ' ') ++command;
+    char* last = command + strlen(command);
+    while (last > command && last[-1] == ' ') *--last = 0;
+    if (*command != 0) run_command(command);
+  }
+}
+
 int main(void) {
   setsid();
   console = open("/dev/tty1", O_RDWR); /* the session's controlling terminal, the player's too */
@@ -206,39 +276,10 @@ int main(void) {
   tcsetattr(port, TCSANOW, &raw);
   serial = fdopen(port, "r+");
   reply("ok ready");
-  char line[256];
-  while (fgets(line, sizeof line, serial) != NULL) {
-    line[strcspn(line, "\r\n")] = 0;
-    char* arguments = strchr(line, ' ');
-    if (arguments != NULL) *arguments++ = 0;
-    if (strcmp(line, "start") == 0) {
-      start(arguments != NULL ? arguments : "");
-    } else if (strcmp(line, "sleep") == 0 && arguments != NULL) {
-      sleep_seconds(atof(arguments));
-      reply("ok slept");
-    } else if (strcmp(line, "hold") == 0) {
-      hold();
-    } else if (strcmp(line, "continue") == 0) {
-      kill(player, SIGCONT);
-      reply("ok continued");
-    } else if (strcmp(line, "signal") == 0 && arguments != NULL) {
-      kill(player, atoi(arguments));
-      reply("ok signalled");
-    } else if (strcmp(line, "wait") == 0) {
-      end();
-    } else if (strcmp(line, "type") == 0 && arguments != NULL) {
-      type(arguments);
-    } else if (strcmp(line, "raw") == 0) {
-      raw_input();
-    } else if (strcmp(line, "read") == 0) {
-      read_input(arguments);
-    } else if (strcmp(line, "cpu") == 0) {
-      cpu();
-    } else if (strcmp(line, "vga") == 0) {
-      vga();
-    } else {
-      reply("error unknown command %s", line);
-    }
+  char text[1024];
+  while (fgets(text, sizeof text, serial) != NULL) {
+    text[strcspn(text, "\r\n")] = 0;
+    run_commands(text);
   }
   return 0;
 }
