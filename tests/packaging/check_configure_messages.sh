@@ -25,7 +25,7 @@ expect() {
   while [ "$1" != -- ]; do environment+=("$1"); shift; done
   shift
   local said configured=passes
-  said=$(env "${environment[@]}" timeout 120 cmake -S "$source_dir" -B "$work/$name" -G Ninja \
+  said=$(env "${environment[@]}" timeout 120 cmake -S "$source_dir" -B "$work/$name" \
          -DBUILD_TESTING=OFF "$@" 2>&1) || configured=fails
   # CMake indents an error's text by two spaces.
   if [ "$configured" != "$outcome" ] || ! printf '%s\n' "$said" | sed 's/^  //' | grep -qxF "$line"; then

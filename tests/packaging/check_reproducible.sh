@@ -53,5 +53,5 @@ for file in INTRO.COM INTRO.IMG; do
   compare "$root$first/$tree/$file" "$root$second/$tree/$file" || status=1
   echo "$file: $(sha256sum < "$root$first/$tree/$file" | cut -c1-16)"
 done
-[ $status = 0 ] && echo "the two builds are the same byte for byte"
+[ $status = 0 ] && echo "the two builds are the same byte for byte" && rm -rf "$root"
 exit $status

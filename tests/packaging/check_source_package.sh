@@ -44,3 +44,4 @@ grep -E "^[a-z-]+ +(PASS|FAIL|SKIP)" "$work/autopkgtest.log" | sort -u
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+rm -rf "$root"  # a gigabyte; kept when the test fails
