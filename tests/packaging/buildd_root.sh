@@ -48,6 +48,8 @@ fresh_buildd_root() {
       apt-get build-dep -y -qq --no-install-recommends ./ && apt-get clean" > "$root.log" 2>&1 ||
       { tail -n 20 "$root.log" >&2; echo "apt-get build-dep failed in the buildd root" >&2; return 1; }
     rm -rf "$root/tmp/control"
+    # A root of another debian/control is of no more use.
+    rm -f "$build"/debian-buildd-root-*.tar
     tar -cf "$with_build_depends.partial" -C "$root" --numeric-owner . &&
       mv "$with_build_depends.partial" "$with_build_depends"
   fi

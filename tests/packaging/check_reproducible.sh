@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Two builds of the same source in the buildd root, one after the other and differing in what a
-# build must not depend on: the path, the user, the umask, the locale, the time zone and the
-# processors used. Every .deb they make, and INTRO.COM and INTRO.IMG in their build trees, must be
+# Two builds of the same source in the buildd root, differing in what a build must not depend on:
+# the path, the user, the umask, the locale, the time zone, the clock and the processors used. Every .deb they make, and INTRO.COM and INTRO.IMG in their build trees, must be
 # the same byte for byte; diffoscope says where they differ when they do.
 # Usage: check_reproducible.sh SOURCE_DIR BUILD_DIR WORK_DIR VERSION
 set -eu
@@ -24,14 +23,19 @@ copy_source "$source_dir" "$root$first"
 (umask 0002 && copy_source "$source_dir" "$root$second")
 chown -R 4242:4242 "$root/build/a"
 
-build_in() {  # build_in DIR USER UMASK LOCALE TIMEZONE JOBS
+# The second build's clock 400 days ahead, as faketime sets it (not a Build-Depends: installed here).
+in_root "$root" root -- "apt-get install -y -qq --no-install-recommends faketime" > "$work/faketime.log" 2>&1 ||
+  { cat "$work/faketime.log" >&2; echo "faketime could not be installed in the buildd root" >&2; exit 1; }
+
+build_in() {  # build_in DIR USER UMASK LOCALE TIMEZONE JOBS CLOCK
   in_root "$root" "$2" HOME="$([ "$2" = root ] && echo /root || echo /home/builder)" \
     "LANG=$4" "LC_ALL=$4" "TZ=$5" "DEB_BUILD_OPTIONS=nocheck parallel=$6" -- \
-    "umask $3 && cd $1 && dpkg-buildpackage -us -uc -b" > "$work/$(basename "$1").log" 2>&1 ||
+    "umask $3 && cd $1 && $7 date -u +%F && $7 dpkg-buildpackage -us -uc -b" > "$work/$(basename "$1").log" 2>&1 ||
     { tail -n 40 "$work/$(basename "$1").log" >&2; echo "dpkg-buildpackage failed in $1" >&2; exit 1; }
 }
-build_in "$first" root 0022 C.UTF-8 UTC 6
-build_in "$second" 4242 0007 C Pacific/Kiritimati 3
+build_in "$first" root 0022 C.UTF-8 UTC 6 ""
+build_in "$second" 4242 0007 C Pacific/Kiritimati 3 "faketime -f +400d"
+echo "built on $(head -n 1 "$work/$(basename "$first").log") and $(head -n 1 "$work/$(basename "$second").log")"
 
 compare() {  # compare FIRST SECOND: fails with diffoscope's account of how they differ
   if ! cmp -s "$1" "$2"; then
@@ -53,5 +57,5 @@ for file in INTRO.COM INTRO.IMG; do
   compare "$root$first/$tree/$file" "$root$second/$tree/$file" || status=1
   echo "$file: $(sha256sum < "$root$first/$tree/$file" | cut -c1-16)"
 done
-[ $status = 0 ] && echo "the two builds are the same byte for byte"
+[ $status = 0 ] && echo "the two builds are the same byte for byte" && rm -rf "$root"
 exit $status

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The source package as a distribution builds it: dpkg-buildpackage in a fresh Debian buildd root
 # with only the Build-Depends installed makes the source and binary packages and runs the tests a
-# package build runs; lintian finds no error or warning in any of them; then the autopkgtest
-# (debian/tests) runs in the root against the package installed with apt, as autopkgtest would.
+# package build runs; lintian finds no error or warning in any of them; then autopkgtest runs
+# debian/tests in the root against the package it installs with apt.
 # Usage: check_source_package.sh SOURCE_DIR BUILD_DIR WORK_DIR VERSION
 # DEB_BUILD_OPTIONS is passed on (parallel=N; default the number of processors this may use).
 set -eu
@@ -31,19 +31,17 @@ report=$(timeout 600 lintian --fail-on error,warning --display-info "$changes" 2
   { printf '%s\n' "$report" >&2; echo "lintian reports errors or warnings" >&2; exit 1; }
 printf '%s\n' "$report" | grep -v "running with root privileges" || true
 
-# The autopkgtest, by hand as its chroot runner would: the test's Depends installed with apt, the
-# package from the file, the test run as a user with AUTOPKGTEST_TMP.
-depends=$(sed -n 's/^Depends: *//p' "$source_dir/debian/tests/control" | tr -d ' ' | tr ',' '\n' |
-          grep -vx dosintro | tr '\n' ' ')
-cp "$deb" "$root/tmp/"
-in_root "$root" root -- "apt-get install -y -qq --no-install-recommends /tmp/$(basename "$deb") $depends" \
-  > "$work/install.log" 2>&1 || { cat "$work/install.log" >&2; exit 1; }
-for test in $(sed -n 's/^Tests: *//p' "$source_dir/debian/tests/control"); do
-  mkdir -p "$root/tmp/autopkgtest" && chmod 1777 "$root/tmp/autopkgtest"
-  in_root "$root" 65534 HOME=/tmp AUTOPKGTEST_TMP=/tmp/autopkgtest -- \
-    "cd /build/dosintro-$version && debian/tests/$test" ||
-    { echo "autopkgtest $test failed" >&2; exit 1; }
-done
+# The autopkgtest, with autopkgtest's chroot runner in the root: the built package and the test's
+# Depends installed there with apt, then debian/tests run.
+command -v autopkgtest >/dev/null ||
+  { echo "dosintro: the source package test needs autopkgtest (package autopkgtest)" >&2; exit 1; }
+timeout 600 unshare --mount --fork sh -c '
+  root=$1; shift
+  mount -t proc proc "$root/proc" && mount --rbind /dev "$root/dev" && exec autopkgtest "$@"
+' sh "$root" "$deb" "$root/build/dosintro-$version" -- chroot "$root" > "$work/autopkgtest.log" 2>&1 ||
+  { tail -n 30 "$work/autopkgtest.log" >&2; echo "the autopkgtest failed (log: $work/autopkgtest.log)" >&2; exit 1; }
+grep -E "^[a-z-]+ +(PASS|FAIL|SKIP)" "$work/autopkgtest.log" | sort -u
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+rm -rf "$root"  # a gigabyte; kept when the test fails
