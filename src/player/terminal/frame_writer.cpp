@@ -139,10 +139,10 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
   }
   if (!cellsKnown_) {
     // Whatever the terminal had set (bold, reverse, ...) goes; every colour below is explicit.
-    cells += "\x1b[0m";
+    cells += ResetAttributes;
     foreground_.reset();
     background_.reset();
-    if (clearPending_) cells += "\x1b[2J";
+    if (clearPending_) cells += ClearScreen;
     clearPending_ = false;
     row_ = column_ = -1;
   }
@@ -201,9 +201,9 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
       screen.cursorVisible && screen.cursorRow < rows && screen.cursorColumn < columns;
   if (showCursor) {
     MoveTo(screen.cursorRow, screen.cursorColumn, cursor);
-    if (cursorShown_ != true) cursor += "\x1b[?25h";
+    if (cursorShown_ != true) cursor += ShowCursor;
   } else if (cursorShown_ != false) {
-    cursor += "\x1b[?25l";
+    cursor += HideCursor;
   }
   // A cursor left showing while cells are drawn would be seen jumping about them.
   const bool hideWhileDrawing = drewCells && cursorShown_ == true;
@@ -214,11 +214,11 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
   // The console has no synchronized updates; it draws as the bytes come.
   const bool synchronized = mode_ != DrawingMode::Console;
   if (synchronized) out += BeginUpdate;
-  if (hideWhileDrawing) out += "\x1b[?25l";
+  if (hideWhileDrawing) out += HideCursor;
   out += palette;
   out += cells;
-  if (hideWhileDrawing && showCursor && cursor.find("\x1b[?25h") == std::string::npos) {
-    cursor += "\x1b[?25h";
+  if (hideWhileDrawing && showCursor && cursor.find(ShowCursor) == std::string::npos) {
+    cursor += ShowCursor;
   }
   out += cursor;
   if (synchronized) out += EndUpdate;

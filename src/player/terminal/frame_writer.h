@@ -13,12 +13,9 @@
 
 #include "player/display_snapshot.h"
 #include "player/terminal/colour_codes.h"
+#include "player/terminal/terminal_sequences.h"
 
 namespace player::terminal {
-
-// Every frame is one synchronized update: the terminal shows it whole.
-inline constexpr std::string_view BeginUpdate = "\x1b[?2026h";
-inline constexpr std::string_view EndUpdate = "\x1b[?2026l";
 
 // Glyphs that show no foreground pixel.
 bool ShowsOnlyBackground(std::uint8_t character);

@@ -39,7 +39,7 @@ Key ControlKey(std::uint8_t byte) {
     case 0x0D:
       return KeyWord(PcKey::Enter);
     case 0x1C:
-      return KeyWord(PcKey::Backslash, Ctrl);
+      return CtrlBreakKey;
     case 0x1D:
       return KeyWord(PcKey::RightBracket, Ctrl);
     case 0x1E:

@@ -12,6 +12,10 @@
 
 namespace player::terminal {
 
+// Ctrl-\ (0x1C), which the raw terminal passes on as a byte, is the PC's Ctrl-Break: it comes
+// out as the word the BIOS stores for a break, for the player to press the break with.
+inline constexpr std::uint16_t CtrlBreakKey = 0x0000;
+
 class KeyDecoder {
  public:
   // How long a lone ESC (or the start of a sequence) waits for what may follow it.

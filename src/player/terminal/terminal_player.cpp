@@ -25,6 +25,7 @@
 #include "player/terminal/screen_updater.h"
 #include "player/terminal/signal_watch.h"
 #include "player/terminal/terminal_device.h"
+#include "player/terminal/terminal_sequences.h"
 #include "player/terminal/version_query.h"
 #include "player/terminal/virtual_console.h"
 
@@ -46,8 +47,19 @@ constexpr double SignalEndSeconds = 0.4;
 constexpr double LastReplySeconds = 2.0;
 // At the end, frames still this far from the screen are dropped for the last one.
 constexpr double LastFrameCatchUpSeconds = 0.5;
-// CAN ends any sequence cut off mid-way; a synchronized update cut off ends too.
-constexpr std::string_view CutOff = "\x18\x1b[?2026l";
+// What ends a frame cut off on the way: any sequence, and the synchronized update.
+std::string CutOff() {
+  return std::string(Cancel) + std::string(EndUpdate);
+}
+
+// The cursor to `row`, `column` (from 1).
+void AppendCursorPosition(std::string& out, unsigned row, unsigned column) {
+  out += CursorPositionStart;
+  AppendNumber(out, row);
+  out.push_back(';');
+  AppendNumber(out, column);
+  out.push_back('H');
+}
 
 // Whether any cell beyond `columns` x `rows` shows something: a glyph in a colour of its own, or a
 // background that is not black.
@@ -73,13 +85,13 @@ struct HungUp {};
 // Puts the terminal back as the player found it, short of what only a normal end can do: for a
 // crash or a stop, where the emulated cursor is no longer known.
 std::string EmergencyFarewell(DrawingMode mode, const TerminalPalette& own = {}) {
-  std::string farewell(CutOff);
-  farewell += "\x1b[0m";
+  std::string farewell = CutOff();
+  farewell += ResetAttributes;
   if (mode == DrawingMode::Palette) farewell += PaletteRestoreAll(own);
   if (mode == DrawingMode::Console) farewell += ConsolePaletteReset;
-  farewell += "\x1b[?25h\x1b[";
-  AppendNumber(farewell, NeededRows);
-  farewell += "H\r\n";
+  farewell += ShowCursor;
+  AppendCursorPosition(farewell, NeededRows, 1);
+  farewell += "\r\n";
   return farewell;
 }
 
@@ -140,8 +152,8 @@ class TerminalPlayer : public FrontEnd {
     if (options_.colours == ColourMode::Auto && !EnvironmentDecides(environment)) {
       asked_ = true;
       link_.RequestSent(MonotonicSeconds());
-      const TerminalReplies replies =
-          AskTerminal(device_, {.version = true, .palette = true}, VersionTimeoutSeconds);
+      const TerminalReplies replies = AskTerminal(device_, {.version = true, .palette = true},
+                                                  VersionTimeoutSeconds, &SignalWatch::EndPending);
       version_ = replies.version;
       const double now = MonotonicSeconds();
       link_.Answered(replies.attributesReplies, now);
@@ -215,7 +227,13 @@ class TerminalPlayer : public FrontEnd {
     typed_.clear();
     decoder_.Expire(now, typedAhead_);
     // A burst fills the 15-key buffer; the BIOS drops the rest.
-    for (const std::uint16_t key : typedAhead_) machine.TypeKey(key);
+    for (const std::uint16_t key : typedAhead_) {
+      if (key == CtrlBreakKey) {
+        machine.PressCtrlBreak();
+      } else {
+        machine.TypeKey(key);
+      }
+    }
     typedAhead_.clear();
     link_.Push(now);
   }
@@ -225,6 +243,8 @@ class TerminalPlayer : public FrontEnd {
     typed_ += replies_.Take(input, now);
     const int answered = replies_.TakeAttributesReplies();
     link_.Answered(answered, now);
+    if (answered > 0) signals_->SetAnswersRequests(true);
+    if (replies_.TakeStatusReplies() > 0) link_.StatusAnswered();
     // The first attributes reply is the one behind the palette's questions.
     if (awaitingPalette_ && (answered > 0 || now >= paletteDeadline_)) PaletteKnown();
     if (const auto version = replies_.TakeVersion(); version && asked_) IdentifiedLate(*version);
@@ -245,10 +265,10 @@ class TerminalPlayer : public FrontEnd {
   void WeighTheLink(const DisplaySnapshot& screen, Machine& machine) {
     demand_.Refreshed(machine.seconds(), !(screen == lastScreen_));
     lastScreen_ = screen;
-    const double carried = link_.bytesPerSecond();
+    const double linkRate = link_.bytesPerSecond();
     if (options_.colours != ColourMode::Auto ||
-        screen_->writer().mode() != DrawingMode::TrueColour || carried == 0 ||
-        demand_.BytesPerSecond() <= carried || !TakesPaletteChanges(environment_, version_)) {
+        screen_->writer().mode() != DrawingMode::TrueColour || linkRate == 0 ||
+        demand_.BytesPerSecond() <= linkRate || !TakesPaletteChanges(environment_, version_)) {
       return;
     }
     SwitchTo(DrawingMode::Palette);
@@ -261,7 +281,7 @@ class TerminalPlayer : public FrontEnd {
       return;
     }
     if (mode == screen_->writer().mode()) return;
-    carried_ += screen_->writer().PaletteRestore();
+    givenBackFirst_ += screen_->writer().PaletteRestore();
     screen_ = std::make_unique<ScreenUpdater>(mode, size_.columns, size_.rows);
     SetUpPaletteGivingBack();
     signals_->SetFarewell(EmergencyFarewell(mode, ownPalette_));
@@ -280,7 +300,7 @@ class TerminalPlayer : public FrontEnd {
     cropped_ = cropped_ || ShowsSomethingBeyond(screen, size_.columns, size_.rows);
     WeighTheLink(screen, machine);
     if (!link_.Ready(now)) return;
-    frame_ = std::exchange(carried_, {});
+    frame_ = std::exchange(givenBackFirst_, {});
     if (screen_->Refresh(screen, frame_) || !frame_.empty()) {
       link_.Send(frame_, now);
       demand_.Drawn(frame_.size());
@@ -301,8 +321,10 @@ class TerminalPlayer : public FrontEnd {
       if (left <= 0) return;
       // Woken by replies; writes, which the link's speed may hold back, go on at this pace.
       device_.WaitForInput(std::min(left, 0.02));
-      link_.Push(MonotonicSeconds());
-      link_.Read(device_.ReadAvailable());
+      const double now = MonotonicSeconds();
+      link_.Push(now);
+      TakeReplies(device_.ReadAvailable(), now);
+      typed_.clear();
     }
   }
 
@@ -311,7 +333,7 @@ class TerminalPlayer : public FrontEnd {
                 double deadline = TerminalDevice::Forever) {
     if (dropWhatIsBehind) {
       link_.Abandon();
-      bytes.insert(0, CutOff);
+      bytes.insert(0, CutOff());
     }
     link_.SendLast(bytes, MonotonicSeconds());
     Drain(deadline);
@@ -344,11 +366,10 @@ class TerminalPlayer : public FrontEnd {
     }
     screen_->Finish(screen, frame_);
     // Colours back to the terminal's own for whatever comes next, at the emulated cursor.
-    frame_ += "\x1b[0m\x1b[";
-    AppendNumber(frame_, static_cast<unsigned>(machine.cursorRow() + 1));
-    frame_.push_back(';');
-    AppendNumber(frame_, static_cast<unsigned>(machine.cursorColumn() + 1));
-    frame_ += "H\x1b[?25h";
+    frame_ += ResetAttributes;
+    AppendCursorPosition(frame_, static_cast<unsigned>(machine.cursorRow() + 1),
+                         static_cast<unsigned>(machine.cursorColumn() + 1));
+    frame_ += ShowCursor;
     SendLast(frame_, behind, MonotonicSeconds() + LastReplySeconds);
   }
 
@@ -384,8 +405,8 @@ class TerminalPlayer : public FrontEnd {
   ReplyReader replies_;
   KeyDecoder decoder_;
   std::vector<std::uint16_t> typedAhead_;
-  std::string typed_;    // read while waiting for a refresh, for the key decoder
-  std::string carried_;  // for the next frame: the palette given back after a change of mode
+  std::string typed_;           // read while waiting for a refresh, for the key decoder
+  std::string givenBackFirst_;  // ahead of the next frame: the palette, after a change of mode
   TerminalEnvironment environment_;
   std::string version_;  // the terminal's version reply
   LinkDemand demand_;

@@ -82,6 +82,12 @@ TerminalReplies ParseTerminalReplies(std::string_view input) {
       input.remove_prefix(length);
       continue;
     }
+    if (StartsWith(StatusReply, input.substr(0, StatusReply.size())) && input.size() >= 3) {
+      if (input.size() < StatusReply.size()) break;
+      ++replies.statusReplies;
+      input.remove_prefix(StatusReply.size());
+      continue;
+    }
     if (StartsWith(input, AttributesStart)) {
       const auto end = input.find('c');
       if (end == std::string_view::npos) break;
@@ -121,15 +127,14 @@ std::string QuestionsText(const Questions& questions) {
 }
 
 TerminalReplies AskTerminal(TerminalDevice& device, const Questions& questions,
-                            double timeoutSeconds) {
+                            double timeoutSeconds, bool (*interrupted)()) {
   device.Write(QuestionsText(questions));
   std::string input;
   const double deadline = MonotonicSeconds() + timeoutSeconds;
   for (;;) {
     const double left = deadline - MonotonicSeconds();
-    if (left <= 0) break;
-    // A signal cuts a wait short; the player answers it once the wait is over.
-    if (!device.WaitForInput(left)) continue;
+    if (left <= 0 || (interrupted != nullptr && interrupted())) break;
+    if (!device.WaitForInput(left)) continue;  // the time came, or a signal: looked at next
     input += device.ReadAvailable();
     if (ParseTerminalReplies(input).attributesSeen) break;
   }
@@ -145,6 +150,7 @@ std::string ReplyReader::Take(std::string_view input, double now) {
   held_.append(input);
   TerminalReplies replies = ParseTerminalReplies(held_);
   attributes_ += replies.attributesReplies;
+  status_ += replies.statusReplies;
   if (replies.versionSeen) version_ = replies.version;
   for (std::size_t k = 0; k < palette_.size(); ++k) {
     if (!replies.palette[k].empty()) palette_[k] = replies.palette[k];
@@ -160,6 +166,10 @@ std::string ReplyReader::Take(std::string_view input, double now) {
 
 int ReplyReader::TakeAttributesReplies() {
   return std::exchange(attributes_, 0);
+}
+
+int ReplyReader::TakeStatusReplies() {
+  return std::exchange(status_, 0);
 }
 
 std::optional<std::string> ReplyReader::TakeVersion() {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "player/terminal/colour_codes.h"
+#include "player/terminal/link_requests.h"
 #include "player/terminal/terminal_device.h"
 
 namespace player::terminal {
@@ -21,7 +22,8 @@ struct TerminalReplies {
   TerminalPalette palette{};  // the entries it named
   bool attributesSeen = false;
   int attributesReplies = 0;
-  std::string typed{};  // bytes that were no part of the replies: keys typed meanwhile
+  int statusReplies = 0;  // to the status request of the way out
+  std::string typed{};    // bytes that were no part of the replies: keys typed meanwhile
   // How many of the last bytes of `typed` are the start of a reply whose rest has not come yet.
   std::size_t unfinished = 0;
 };
@@ -41,13 +43,10 @@ std::string QuestionsText(const Questions& questions);
 // The palette questions alone, for an attributes request sent behind them on its own.
 std::string PaletteQuestions();
 
-// Asks and waits for the attributes reply, at most `timeoutSeconds`.
+// Asks and waits for the attributes reply, at most `timeoutSeconds`, and no longer once
+// `interrupted` (when given) says a signal came that ends the run.
 TerminalReplies AskTerminal(TerminalDevice& device, const Questions& questions,
-                            double timeoutSeconds);
-
-// The device attributes request that every terminal answers: sent behind a frame, its reply says
-// the frame has reached the screen.
-inline constexpr std::string_view AttributesRequest = "\x1b[c";
+                            double timeoutSeconds, bool (*interrupted)() = nullptr);
 
 // The replies that come while the intro plays: answers to the requests sent behind frames, the
 // palette's and a version reply that missed the start-up wait.
@@ -61,6 +60,8 @@ class ReplyReader {
 
   // Attributes replies taken since the last call.
   int TakeAttributesReplies();
+  // Status replies taken since the last call.
+  int TakeStatusReplies();
   // The version reply, once, when one came.
   std::optional<std::string> TakeVersion();
   // The palette entries named so far, and how the terminal said it keeps 24-bit colours.
@@ -71,6 +72,7 @@ class ReplyReader {
   std::string held_;
   double heldSince_ = 0;
   int attributes_ = 0;
+  int status_ = 0;
   std::optional<std::string> version_;
   TerminalPalette palette_;
   std::optional<bool> keepsDirectColour_;
