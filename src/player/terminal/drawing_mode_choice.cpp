@@ -133,8 +133,9 @@ bool NamesDirectColour(const TerminalEnvironment& environment) {
          (term.size() > 7 && term.substr(term.size() - 7) == "-direct");
 }
 
-// The mode a --colors other than auto asks for.
-std::optional<DrawingMode> Requested(ColourMode requested) {
+}  // namespace
+
+std::optional<DrawingMode> ModeRequested(ColourMode requested) {
   switch (requested) {
     case ColourMode::Palette:
       return DrawingMode::Palette;
@@ -149,6 +150,8 @@ std::optional<DrawingMode> Requested(ColourMode requested) {
   }
   return std::nullopt;
 }
+
+namespace {
 
 // The kernel's own terminal takes neither OSC 4 nor 24-bit colours (it rounds them to its 16),
 // and answers no version query; TERM says so also over a remote login from it.
@@ -189,22 +192,9 @@ bool EnvironmentDecides(const TerminalEnvironment& environment) {
          FromEnvironment(environment) != Terminal::Unknown;
 }
 
-std::optional<DrawingMode> DrawingModeNamed(std::string_view name) {
-  const std::optional<ColourMode> requested = ColourModeNamed(name);
-  if (!requested) return std::nullopt;
-  return Requested(*requested);
-}
-
-const char* DrawingModeName(DrawingMode mode) {
-  for (const auto& colours : ColourModeNames) {
-    if (Requested(colours.mode) == mode) return colours.name;
-  }
-  return "?";
-}
-
 DrawingMode ChooseDrawingMode(ColourMode requested, const TerminalEnvironment& environment,
                               const TerminalReplies& replies) {
-  if (const auto mode = Requested(requested)) return *mode;
+  if (const auto mode = ModeRequested(requested)) return *mode;
   // Multiplexers pass on 256 colours always; what else they pass on depends on them, not on the
   // outer terminal's variables, which live on in their sessions.
   if (InsideTmux(environment, replies.version)) {

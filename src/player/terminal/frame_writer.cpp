@@ -116,7 +116,6 @@ void FrameWriter::SetColours(const DrawnCell& cell, std::string& out) {
     background_ = cell.background;
   }
   out.push_back('m');
-  ++statistics_.colourSequences;
 }
 
 void FrameWriter::Put(const DrawnCell& cell, std::string& out) {
@@ -125,7 +124,6 @@ void FrameWriter::Put(const DrawnCell& cell, std::string& out) {
   ++column_;
   // At the right edge the terminal waits to wrap; where it stands then is its own business.
   if (column_ >= terminalColumns_) column_ = -1;
-  ++statistics_.cellsSent;
 }
 
 void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
@@ -169,7 +167,6 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
       palette_[k] = colours[k];
       redefined_.set(k);
       changed.set(k);
-      ++statistics_.paletteSequences;
     }
   }
   // A framebuffer console gives a new entry only to what it draws afterwards: the cells in a
@@ -184,10 +181,7 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
       DrawnCell& shown = drawn_[r * screen.columns + c];
       const bool stale =
           redrawChanged && (changed.test(cell.foreground) || changed.test(cell.background));
-      if (cellsKnown_ && shown == cell && !stale) {
-        ++statistics_.cellsUnchanged;
-        continue;
-      }
+      if (cellsKnown_ && shown == cell && !stale) continue;
       MoveTo(r, c, cells);
       Put(cell, cells);
       shown = cell;
@@ -210,7 +204,6 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
   cursorShown_ = showCursor;
 
   if (palette.empty() && cells.empty() && cursor.empty()) return;
-  const std::size_t start = out.size();
   // The console has no synchronized updates; it draws as the bytes come.
   const bool synchronized = mode_ != DrawingMode::Console;
   if (synchronized) out += BeginUpdate;
@@ -222,8 +215,6 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
   }
   out += cursor;
   if (synchronized) out += EndUpdate;
-  ++statistics_.frames;
-  statistics_.bytes += out.size() - start;
 }
 
 void FrameWriter::Finish(const DisplaySnapshot& screen, std::string& out) {
@@ -242,7 +233,6 @@ void FrameWriter::Finish(const DisplaySnapshot& screen, std::string& out) {
   // The console has no colours but its 16: its palette can only be reset after its last frame.
   const std::string reset = PaletteRestore();
   out += reset;
-  statistics_.bytes += reset.size();
   redefined_.reset();
   palette_.fill(std::nullopt);
 }

@@ -20,15 +20,6 @@ namespace player::terminal {
 // Glyphs that show no foreground pixel.
 bool ShowsOnlyBackground(std::uint8_t character);
 
-struct DrawStatistics {
-  std::uint64_t frames = 0;  // frames that sent anything
-  std::uint64_t bytes = 0;
-  std::uint64_t cellsSent = 0;
-  std::uint64_t cellsUnchanged = 0;
-  std::uint64_t colourSequences = 0;
-  std::uint64_t paletteSequences = 0;
-};
-
 class FrameWriter {
  public:
   explicit FrameWriter(DrawingMode mode, int terminalColumns = 80, int terminalRows = 25);
@@ -62,7 +53,6 @@ class FrameWriter {
   std::string PaletteRestore() const;
 
   DrawingMode mode() const { return mode_; }
-  const DrawStatistics& statistics() const { return statistics_; }
 
  private:
   struct DrawnCell {
@@ -104,8 +94,6 @@ class FrameWriter {
   int column_ = -1;
   std::optional<ColourCode> foreground_;
   std::optional<ColourCode> background_;
-
-  DrawStatistics statistics_;
 };
 
 }  // namespace player::terminal

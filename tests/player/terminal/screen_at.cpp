@@ -25,28 +25,33 @@ class FrameCounter : public FrontEnd {
 
   void Show(const DisplaySnapshot& screen, pc::emulated::Machine&) override {
     sink_.clear();
-    if (updater_.Refresh(screen, sink_)) ++frames_;
+    if (!updater_.Refresh(screen, sink_)) return;
+    ++frames_;
+    lastDrawn_ = screen;
   }
 
   void Ended(const DisplaySnapshot& screen, pc::emulated::Machine&) override {
     sink_.clear();
     updater_.Finish(screen, sink_);
     ++frames_;
+    lastDrawn_ = screen;
   }
 
   int frames() const { return frames_; }
-  const DisplaySnapshot& lastDrawn() const { return updater_.lastDrawn(); }
+  const DisplaySnapshot& lastDrawn() const { return lastDrawn_; }
 
  private:
   ScreenUpdater updater_;
   std::string sink_;
   int frames_ = 0;
+  DisplaySnapshot lastDrawn_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto mode = argc == 4 ? DrawingModeNamed(argv[3]) : std::nullopt;
+  const auto colours = argc == 4 ? ColourModeNamed(argv[3]) : std::nullopt;
+  const auto mode = colours ? ModeRequested(*colours) : std::nullopt;
   if (!mode) {
     std::fputs("usage: screen_at SECONDS ESC_AFTER_SECONDS truecolor|256|palette\n", stderr);
     return 2;
