@@ -8,7 +8,7 @@
 
 #include "player/options.h"
 #include "player/terminal/colour_codes.h"
-#include "player/terminal/version_query.h"
+#include "player/terminal/terminal_replies.h"
 
 namespace player::terminal {
 

@@ -19,14 +19,15 @@
 #include "player/terminal/console_codes.h"
 #include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/frame_link.h"
-#include "player/terminal/key_decoder.h"
 #include "player/terminal/link_demand.h"
 #include "player/terminal/locale_charset.h"
 #include "player/terminal/screen_updater.h"
 #include "player/terminal/signal_watch.h"
 #include "player/terminal/terminal_device.h"
+#include "player/terminal/terminal_input.h"
+#include "player/terminal/terminal_questions.h"
+#include "player/terminal/terminal_replies.h"
 #include "player/terminal/terminal_sequences.h"
-#include "player/terminal/version_query.h"
 #include "player/terminal/virtual_console.h"
 
 namespace player {
@@ -157,7 +158,7 @@ class TerminalPlayer : public FrontEnd {
       version_ = replies.version;
       const double now = MonotonicSeconds();
       link_.Answered(replies.attributesReplies, now);
-      decoder_.Feed(replies_.Take(replies.typed, now), now, typedAhead_);
+      input_.Take(replies.typed, now);
       ownPalette_ = replies.palette;
       keepsDirectColour_ = replies.keepsDirectColour;
       // Over a slow link the answers may come after the wait.
@@ -179,9 +180,9 @@ class TerminalPlayer : public FrontEnd {
   void PaletteKnown() {
     awaitingPalette_ = false;
     for (std::size_t k = 0; k < ownPalette_.size(); ++k) {
-      if (!replies_.palette()[k].empty()) ownPalette_[k] = replies_.palette()[k];
+      if (!input_.replies().palette()[k].empty()) ownPalette_[k] = input_.replies().palette()[k];
     }
-    if (replies_.keepsDirectColour()) keepsDirectColour_ = replies_.keepsDirectColour();
+    if (const auto keeps = input_.replies().keepsDirectColour()) keepsDirectColour_ = keeps;
     SetUpPaletteGivingBack();
     if (afterPalette_) SwitchTo(*std::exchange(afterPalette_, std::nullopt));
   }
@@ -223,31 +224,29 @@ class TerminalPlayer : public FrontEnd {
     const std::string input = device_.ReadAvailable();
     const double now = MonotonicSeconds();
     TakeReplies(input, now);
-    decoder_.Feed(typed_, now, typedAhead_);
-    typed_.clear();
-    decoder_.Expire(now, typedAhead_);
+    input_.Expire(now);
     // A burst fills the 15-key buffer; the BIOS drops the rest.
-    for (const std::uint16_t key : typedAhead_) {
+    for (const std::uint16_t key : input_.TakeKeys()) {
       if (key == CtrlBreakKey) {
         machine.PressCtrlBreak();
       } else {
         machine.TypeKey(key);
       }
     }
-    typedAhead_.clear();
     link_.Push(now);
   }
 
-  // Replies out of what the terminal sent, the rest kept for the key decoder.
+  // What the terminal sent: the replies to their consumers, the keys kept for the next input.
   void TakeReplies(std::string_view input, double now) {
-    typed_ += replies_.Take(input, now);
-    const int answered = replies_.TakeAttributesReplies();
+    input_.Take(input, now);
+    ReplyReader& replies = input_.replies();
+    const int answered = replies.TakeAttributesReplies();
     link_.Answered(answered, now);
     if (answered > 0) signals_->SetAnswersRequests(true);
-    if (replies_.TakeStatusReplies() > 0) link_.StatusAnswered();
+    if (replies.TakeStatusReplies() > 0) link_.StatusAnswered();
     // The first attributes reply is the one behind the palette's questions.
     if (awaitingPalette_ && (answered > 0 || now >= paletteDeadline_)) PaletteKnown();
-    if (const auto version = replies_.TakeVersion(); version && asked_) IdentifiedLate(*version);
+    if (const auto version = replies.TakeVersion(); version && asked_) IdentifiedLate(*version);
   }
 
   // The version reply missed the start-up wait: from the next frame on, the terminal is drawn as
@@ -256,7 +255,7 @@ class TerminalPlayer : public FrontEnd {
     version_ = version;
     TerminalReplies replies;
     replies.version = version;
-    replies.keepsDirectColour = replies_.keepsDirectColour();
+    replies.keepsDirectColour = input_.replies().keepsDirectColour();
     SwitchTo(ChooseDrawingMode(options_.colours, environment_, replies));
   }
 
@@ -324,7 +323,7 @@ class TerminalPlayer : public FrontEnd {
       const double now = MonotonicSeconds();
       link_.Push(now);
       TakeReplies(device_.ReadAvailable(), now);
-      typed_.clear();
+      input_.TakeKeys();  // what is typed now is lost with the run
     }
   }
 
@@ -402,10 +401,7 @@ class TerminalPlayer : public FrontEnd {
   std::unique_ptr<ScreenUpdater> screen_;
   std::unique_ptr<SignalWatch> signals_;
   FrameLink link_;
-  ReplyReader replies_;
-  KeyDecoder decoder_;
-  std::vector<std::uint16_t> typedAhead_;
-  std::string typed_;           // read while waiting for a refresh, for the key decoder
+  TerminalInput input_;
   std::string givenBackFirst_;  // ahead of the next frame: the palette, after a change of mode
   TerminalEnvironment environment_;
   std::string version_;  // the terminal's version reply

@@ -6,6 +6,10 @@
 
 namespace player::terminal {
 
+// How long the start of a sequence the terminal sends waits for its rest: a slow link splits a
+// reply, and a person types nothing in the middle of one.
+inline constexpr double UnfinishedSequenceSeconds = 1.0;
+
 // Every frame is one synchronized update: the terminal shows it whole.
 inline constexpr std::string_view BeginUpdate = "\x1b[?2026h";
 inline constexpr std::string_view EndUpdate = "\x1b[?2026l";

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "player/terminal/version_query.h"
+#include "player/terminal/terminal_questions.h"
+#include "player/terminal/terminal_replies.h"
 
 namespace player::terminal {
 namespace {

@@ -1,6 +1,6 @@
-// Asks the terminal what it is (XTVERSION, and whether it keeps a 24-bit colour as one) and the
-// colours of its palette entries 0-15, with a request for its device attributes behind them:
-// every terminal answers that one, and answers in order, so its reply marks the end of the rest.
+// What the terminal answers: to the start-up questions (terminal_questions.h), to the requests
+// sent behind frames and on the way out (link_requests.h); picked out of what it sends, among the
+// keys typed meanwhile.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,7 @@
 
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/link_requests.h"
-#include "player/terminal/terminal_device.h"
+#include "player/terminal/terminal_sequences.h"
 
 namespace player::terminal {
 
@@ -32,29 +32,10 @@ struct TerminalReplies {
 // end of `typed`.
 TerminalReplies ParseTerminalReplies(std::string_view input);
 
-struct Questions {
-  bool version = false;  // what the terminal is
-  bool palette = false;  // its colours of entries 0-15, and how it keeps 24-bit colours
-};
-
-// The questions, with the attributes request last.
-std::string QuestionsText(const Questions& questions);
-
-// The palette questions alone, for an attributes request sent behind them on its own.
-std::string PaletteQuestions();
-
-// Asks and waits for the attributes reply, at most `timeoutSeconds`, and no longer once
-// `interrupted` (when given) says a signal came that ends the run.
-TerminalReplies AskTerminal(TerminalDevice& device, const Questions& questions,
-                            double timeoutSeconds, bool (*interrupted)() = nullptr);
-
 // The replies that come while the intro plays: answers to the requests sent behind frames, the
 // palette's and a version reply that missed the start-up wait.
 class ReplyReader {
  public:
-  // How long the start of a reply waits for its rest before it counts as typed.
-  static constexpr double UnfinishedSeconds = 1.0;
-
   // Takes the replies out of `input`, read at host time `now`, and returns the rest: the keys.
   std::string Take(std::string_view input, double now);
 
