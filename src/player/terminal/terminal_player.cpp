@@ -83,6 +83,10 @@ bool ShowsSomethingBeyond(const DisplaySnapshot& screen, int columns, int rows) 
 // A SIGHUP arrived: the terminal is gone, and so is the player.
 struct HungUp {};
 
+// The terminal said, by where one character of three bytes left its cursor, that it does not
+// decode UTF-8: nothing has been drawn yet.
+struct DecodesNoUtf8 {};
+
 // Puts the terminal back as the player found it, short of what only a normal end can do: for a
 // crash or a stop, where the emulated cursor is no longer known.
 std::string EmergencyFarewell(DrawingMode mode, const TerminalPalette& own = {}) {
@@ -127,6 +131,14 @@ class TerminalPlayer : public FrontEnd {
       signals_.reset();
       if (hungUpAtEnd_) SignalWatch::DieBy(SIGHUP);
       return status;
+    } catch (const DecodesNoUtf8&) {
+      device_.RestoreModes();
+      signals_.reset();
+      std::fputs(
+          "dosintro: this terminal does not decode UTF-8 (one character moved its cursor three "
+          "columns); the intro is drawn in UTF-8\n",
+          stderr);
+      return 1;
     } catch (const HungUp&) {
       LoseTerminal();
     } catch (const TerminalGone&) {
@@ -153,8 +165,10 @@ class TerminalPlayer : public FrontEnd {
     if (options_.colours == ColourMode::Auto && !EnvironmentDecides(environment)) {
       asked_ = true;
       link_.RequestSent(MonotonicSeconds());
-      const TerminalReplies replies = AskTerminal(device_, {.version = true, .palette = true},
-                                                  VersionTimeoutSeconds, &SignalWatch::EndPending);
+      const TerminalReplies replies =
+          AskTerminal(device_, {.version = true, .palette = true, .decoding = true},
+                      VersionTimeoutSeconds, &SignalWatch::EndPending);
+      if (DecodesUtf8(replies) == false) throw DecodesNoUtf8{};
       version_ = replies.version;
       const double now = MonotonicSeconds();
       link_.Answered(replies.attributesReplies, now);

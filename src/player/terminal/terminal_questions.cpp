@@ -11,6 +11,11 @@ constexpr std::string_view VersionQuestion = "\x1b[>0q";
 constexpr std::string_view DirectColourQuestion = "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m";
 
 constexpr std::string_view PaletteQuestion = "\x1b]4;";
+// Cursor position report, a full block (U+2588, three bytes), report again; the block erased.
+constexpr std::string_view DecodingQuestion =
+    "\x1b"
+    "7\x1b[6n\xe2\x96\x88\x1b[6n\x1b"
+    "8\x1b[K";
 
 }  // namespace
 
@@ -27,6 +32,7 @@ std::string PaletteQuestions() {
 
 std::string QuestionsText(const Questions& questions) {
   std::string text;
+  if (questions.decoding) text += DecodingQuestion;
   if (questions.palette) text += PaletteQuestions();
   if (questions.version) {
     text += VersionQuestion;
@@ -46,9 +52,9 @@ TerminalReplies AskTerminal(TerminalDevice& device, const Questions& questions,
     if (left <= 0 || (interrupted != nullptr && interrupted())) break;
     if (!device.WaitForInput(left)) continue;  // the time came, or a signal: looked at next
     input += device.ReadAvailable();
-    if (ParseTerminalReplies(input).attributesSeen) break;
+    if (ParseTerminalReplies(input, questions.decoding).attributesSeen) break;
   }
-  return ParseTerminalReplies(input);
+  return ParseTerminalReplies(input, questions.decoding);
 }
 
 }  // namespace player::terminal

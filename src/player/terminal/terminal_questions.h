@@ -13,6 +13,9 @@ namespace player::terminal {
 struct Questions {
   bool version = false;  // what the terminal is
   bool palette = false;  // its colours of entries 0-15, and how it keeps 24-bit colours
+  // Whether it decodes UTF-8: the cursor's column before and after one character of three bytes,
+  // which is then erased (the cursor saved and restored around it).
+  bool decoding = false;
 };
 
 // The questions, with the attributes request last.

@@ -48,12 +48,49 @@ bool SaysDirectColour(std::string_view setting) {
          setting.find("38;2") != std::string_view::npos;
 }
 
+// A cursor position report at the start of `input`: CSI row ; column R. Its length, 0 when
+// `input` holds none, npos when it may be one whose rest has not come.
+std::size_t CursorReportLength(std::string_view input, int& column) {
+  if (!StartsWith(input, "\x1b[")) return 0;
+  int numbers[2] = {0, 0};
+  int count = 0;
+  for (std::size_t i = 2; i < input.size(); ++i) {
+    const char c = input[i];
+    if (c >= '0' && c <= '9' && numbers[count] < 10000) {
+      numbers[count] = numbers[count] * 10 + (c - '0');
+    } else if (c == ';' && count == 0) {
+      ++count;
+    } else if (c == 'R' && count == 1) {
+      column = numbers[1];
+      return i + 1;
+    } else {
+      return 0;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
-TerminalReplies ParseTerminalReplies(std::string_view input) {
+std::optional<bool> DecodesUtf8(const TerminalReplies& replies) {
+  if (replies.cursorColumns.size() < 2) return std::nullopt;
+  return replies.cursorColumns[1] - replies.cursorColumns[0] == 1;
+}
+
+TerminalReplies ParseTerminalReplies(std::string_view input, bool cursorReports) {
   TerminalReplies replies;
   while (!input.empty()) {
     std::string_view body;
+    if (cursorReports) {
+      int column = 0;
+      const std::size_t length = CursorReportLength(input, column);
+      if (length == std::string_view::npos) break;
+      if (length > 0) {
+        replies.cursorColumns.push_back(column);
+        input.remove_prefix(length);
+        continue;
+      }
+    }
     if (StartsWith(input, VersionStart)) {
       const auto length = StringLength(input, VersionStart, body);
       if (length == std::string_view::npos) break;
@@ -85,6 +122,7 @@ TerminalReplies ParseTerminalReplies(std::string_view input) {
     if (StartsWith(input, AttributesStart)) {
       const auto end = input.find('c');
       if (end == std::string_view::npos) break;
+      if (!replies.attributesSeen) replies.attributes = input.substr(2, end - 2);
       replies.attributesSeen = true;
       ++replies.attributesReplies;
       input.remove_prefix(end + 1);

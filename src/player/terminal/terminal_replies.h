@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/link_requests.h"
@@ -22,15 +23,23 @@ struct TerminalReplies {
   TerminalPalette palette{};  // the entries it named
   bool attributesSeen = false;
   int attributesReplies = 0;
+  std::string attributes{};  // the first attributes reply's parameters: "?64;1;9;15;21;22"
+  // The columns (from 1) of the cursor position reports, in order; only where they were asked
+  // for, since a report is also what Shift-F3 sends.
+  std::vector<int> cursorColumns{};
   int statusReplies = 0;  // to the status request of the way out
   std::string typed{};    // bytes that were no part of the replies: keys typed meanwhile
   // How many of the last bytes of `typed` are the start of a reply whose rest has not come yet.
   std::size_t unfinished = 0;
 };
 
-// Picks the replies out of what the terminal sent. A reply whose rest has not come is left at the
-// end of `typed`.
-TerminalReplies ParseTerminalReplies(std::string_view input);
+// Picks the replies out of what the terminal sent (cursor position reports only where
+// `cursorReports`). A reply whose rest has not come is left at the end of `typed`.
+TerminalReplies ParseTerminalReplies(std::string_view input, bool cursorReports = false);
+
+// Whether the terminal decodes UTF-8, by the cursor reports from before and after one character
+// of three bytes: it moved one column, or three; nothing when it did not say.
+std::optional<bool> DecodesUtf8(const TerminalReplies& replies);
 
 // The replies that come while the intro plays: answers to the requests sent behind frames, the
 // palette's and a version reply that missed the start-up wait.

@@ -78,6 +78,18 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
        {},
        DrawingMode::Palette},
       {"WezTerm by TERM_PROGRAM", ColourMode::Auto, wezterm, {}, DrawingMode::Palette},
+      // zutty 0.14 answers no version question and sets no variable; its attributes reply
+      // (measured under Xvfb) names it, and it draws 24-bit colour exactly.
+      {"zutty by its attributes reply",
+       ColourMode::Auto,
+       env("xterm-256color"),
+       {.attributes = "?64;1;9;15;21;22"},
+       DrawingMode::TrueColour},
+      {"another attributes reply names no terminal",
+       ColourMode::Auto,
+       env("xterm-256color"),
+       {.attributes = "?64;1;9;15;21;22;28"},
+       DrawingMode::Colours256},
       {"two terminals' variables and no reply",
        ColourMode::Auto,
        vteFromXterm,
@@ -222,6 +234,22 @@ TEST(ParseTerminalReplies, PicksTheRepliesOutOfTypedKeys) {
   EXPECT_FALSE(unfinished.attributesSeen);
   EXPECT_EQ(unfinished.typed, "x\x1bP>|XTe");  // left for the key decoder, which drops it
   EXPECT_EQ(ParseTerminalReplies("\x1b]4;1;rgb:cd/00").typed, "\x1b]4;1;rgb:cd/00");
+}
+
+// Cursor reports before and after one character of three bytes, as zutty and Eterm 0.9.6 gave
+// them under Xvfb: the first decodes UTF-8, the second counts bytes.
+TEST(ParseTerminalReplies, TellsByTheCursorWhetherUtf8IsDecoded) {
+  const auto decodes = [](std::string_view input) {
+    return DecodesUtf8(ParseTerminalReplies(input, true));
+  };
+  EXPECT_EQ(decodes("\x1b[1;1R\x1b[1;2R\x1b[?64;1;9;15;21;22c"), true);
+  EXPECT_EQ(decodes("\x1b[7;12R\x1b[7;15R"), false);
+  EXPECT_EQ(decodes("\x1b[?62c"), std::nullopt);
+  // Where no report was asked for, one is what Shift-F3 sends: a key.
+  EXPECT_EQ(ParseTerminalReplies("\x1b[1;2R").typed, "\x1b[1;2R");
+  const TerminalReplies split = ParseTerminalReplies("\x1b[1;1R\x1b[1;", true);
+  EXPECT_EQ(split.cursorColumns, std::vector<int>{1});
+  EXPECT_EQ(split.unfinished, 4u);
 }
 
 TEST(QuestionsText, AsksThePaletteWithBelAndTheAttributesLast) {

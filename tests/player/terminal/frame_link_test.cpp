@@ -22,9 +22,8 @@ constexpr double SettleSeconds = 5;  // left out of the figures: the link is bei
 // What ESC to exit waits for at most, as the player does: the last reply.
 constexpr double LastReplySeconds = 2.0;
 constexpr double LastFrameCatchUpSeconds = 0.5;
-// ESC to exit on a terminal that answers at once, the intro's own fade-out (link_benchmark.py):
-// what a link adds to it is measured here.
-constexpr double ProgramEndSeconds = 0.82;
+// After ESC, the fade-out: its frames are about twice the glow's.
+constexpr double FadeOutSeconds = 0.8;
 
 struct Figures {
   double framesPerSecond = 0;  // distinct frames on the screen, over the glow after settling
@@ -42,6 +41,11 @@ std::string Frame(int number, std::size_t bytes) {
   while (frame.size() + 20 < bytes) frame += "\x1b[38;2;1;2;3mxxxxxxx";
   frame += "@" + std::to_string(number) + ";\x1b[?2026l";
   return frame;
+}
+
+// The 256-colour glow's frames are 1109 bytes on average, some as large as 4513.
+std::size_t FrameSize(std::size_t frameBytes, int frame) {
+  return frameBytes == 1109 && frame % 8 == 0 ? 4513 : frameBytes;
 }
 
 Figures Play(const LinkShape& shape, std::size_t frameBytes, std::size_t lastFrameBytes) {
@@ -64,7 +68,8 @@ Figures Play(const LinkShape& shape, std::size_t frameBytes, std::size_t lastFra
   int sent = 0;
   double nextRefresh = RefreshSeconds;
   const double end = SettleSeconds + GlowSeconds;
-  while (now < end) {
+  // ESC at `end`; then the fade-out, whose frames are larger.
+  while (now < end + FadeOutSeconds) {
     now += TickSeconds;
     takeReplies();
     link.Push(now);
@@ -72,12 +77,13 @@ Figures Play(const LinkShape& shape, std::size_t frameBytes, std::size_t lastFra
     nextRefresh += RefreshSeconds;
     const int screen = static_cast<int>(now / ScreenChangeSeconds);
     if (screen != sent && link.Ready(now)) {
-      link.Send(Frame(screen, frameBytes), now);
+      const std::size_t bytes = now < end ? FrameSize(frameBytes, screen) : 2 * frameBytes;
+      link.Send(Frame(screen, bytes), now);
       sent = screen;
     }
   }
-  // ESC: the last frame, whole, after dropping what is far behind.
-  const double esc = now;
+  // The last frame, whole, after dropping what is far behind.
+  const double esc = end;
   const int last = static_cast<int>(now / ScreenChangeSeconds) + 1;
   if (link.Behind(now, LastFrameCatchUpSeconds)) link.Abandon();
   link.SendLast("\x18\x1b[?2026l" + Frame(last, lastFrameBytes), now);
@@ -100,7 +106,10 @@ Figures Play(const LinkShape& shape, std::size_t frameBytes, std::size_t lastFra
   double sumW = 0, sumE = 0, count = 0;
   std::vector<std::pair<double, double>> glow;
   for (const auto& frame : shown) {
-    if (frame.at < SettleSeconds || frame.at > end || frame.frame == last) continue;
+    if (frame.at < SettleSeconds || frame.frame * ScreenChangeSeconds > end ||
+        frame.frame == last) {
+      continue;
+    }
     glow.push_back({frame.at, frame.frame * ScreenChangeSeconds});
     sumW += frame.at;
     sumE += frame.frame * ScreenChangeSeconds;
@@ -186,11 +195,13 @@ TEST(FrameLink, MeetsEachLinksGoals) {
       // A narrow pipe far away: the palette's every frame, the others' as many as it carries.
       {"64 kbit/s, 150 ms, palette", Distant(0.15, 8000), PaletteFrame, 23, 0, 0.02, 1.3, 0.5},
       {"64 kbit/s, 150 ms, 24-bit", Distant(0.15, 8000), TrueColourFrame, 0, 0.9, 0.02, 1.3, 1.0},
-      {"64 kbit/s, 150 ms, 256", Distant(0.15, 8000), Colours256Frame, 0, 0.9, 0.02, 1.3, 0.5},
+      {"64 kbit/s, 150 ms, 256", Distant(0.15, 8000), Colours256Frame, 0, 0.9, 0.02, 1.3, 1.0},
       // Serial lines: the pace kept, and ESC soon, however few frames get through.
       {"9600 baud, palette", Baud(9600), PaletteFrame, 0, 0, 0.05, 1.5, 0.5},
       {"9600 baud, 24-bit", Baud(9600), TrueColourFrame, 0, 0, 0.05, 1.5, Any},
       {"9600 baud, 256", Baud(9600), Colours256Frame, 0, 0, 0.05, 1.5, Any},
+      {"9600 baud into a queue, 256", Distant(0, 960), Colours256Frame, 0, 0, 0.05, 1.5, Any},
+      {"9600 baud into a queue, 24-bit", Distant(0, 960), TrueColourFrame, 0, 0, 0.05, 1.5, Any},
       {"2400 baud, 24-bit", Baud(2400), TrueColourFrame, 0, 0, Any, 2.0, Any},
       {"2400 baud, 256", Baud(2400), Colours256Frame, 0, 0, Any, 2.0, Any},
       // Replies lost, late or twice: one wait at most, no burst after it. A lost last reply
@@ -234,15 +245,16 @@ TEST(FrameLink, MeetsEachLinksGoals) {
       EXPECT_GE(figures.framesPerSecond, row.leastFramesPerSecond);
     }
     if (row.leastShareOfRate > 0) {
-      // A frame and the request behind it.
-      const double carried =
-          std::min(GlowFramesPerSecond, row.shape.bytesPerSecond / (row.frameBytes + 3));
+      // The frames' mean size, and the request behind each.
+      double mean = 0;
+      for (int frame = 0; frame < 8; ++frame) mean += FrameSize(row.frameBytes, frame) / 8.0;
+      const double carried = std::min(GlowFramesPerSecond, row.shape.bytesPerSecond / (mean + 3));
       EXPECT_GE(figures.framesPerSecond, row.leastShareOfRate * carried);
     }
     if (row.paceWithin < Any) {
       EXPECT_NEAR(figures.pace, 1.0, row.paceWithin);
     }
-    EXPECT_LT(figures.escToExit + ProgramEndSeconds, row.escWithin);
+    EXPECT_LT(figures.escToExit, row.escWithin);
     EXPECT_LE(figures.longestGap, row.longestGap);
     EXPECT_LE(figures.mostInHalfSecond, Burst);
     EXPECT_EQ(figures.repliesAfterExit, 0u);
