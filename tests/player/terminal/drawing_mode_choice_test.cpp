@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
+#include "player/options.h"
 #include "player/terminal/terminal_questions.h"
 #include "player/terminal/terminal_replies.h"
 
@@ -199,6 +203,48 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
   EXPECT_TRUE(EnvironmentDecides(onConsole));
   EXPECT_FALSE(EnvironmentDecides(vteFromXterm));
   EXPECT_FALSE(EnvironmentDecides(env("xterm-256color", "truecolor")));
+}
+
+// Each clause --help gives of auto, with a terminal it speaks of: the help must say it, and the
+// choice must draw in the mode the clause begins with.
+TEST(ChooseDrawingMode, DoesWhatTheHelpSaysOfAuto) {
+  std::string help;
+  for (const auto& mode : ColourModeNames) {
+    if (mode.mode == ColourMode::Auto) help = mode.help;
+  }
+  const auto env = [](std::string term, std::string colorTerm = "") {
+    TerminalEnvironment e;
+    e.term = std::move(term);
+    e.colorTerm = std::move(colorTerm);
+    return e;
+  };
+  TerminalEnvironment inTmux = env("tmux-256color");
+  inTmux.insideTmux = true;
+  TerminalEnvironment inScreen = env("screen-256color", "truecolor");
+  inScreen.insideScreen = true;
+  const struct {
+    const char* clause;
+    TerminalEnvironment environment;
+    TerminalReplies replies;
+  } clauses[] = {
+      {"console on the Linux console", env("linux"), {}},
+      {"palette inside tmux 3.3 or later", inTmux, {.version = "tmux 3.4"}},
+      {"256 inside older tmux or screen", inTmux, {.version = "tmux 3.2a"}},
+      {"256 inside older tmux or screen", inScreen, {}},
+      {"truecolor where COLORTERM says so", env("xterm-256color", "truecolor"), {}},
+      {"else 256", env("xterm-256color"), {}},
+  };
+  const auto named = [](std::string_view clause) {
+    const auto colours = ColourModeNamed(clause.substr(0, clause.find(' ')));
+    return colours ? ModeRequested(*colours) : std::nullopt;
+  };
+  for (const auto& c : clauses) {
+    SCOPED_TRACE(c.clause);
+    EXPECT_NE(help.find(c.clause), std::string::npos) << help;
+    const std::string_view clause =
+        std::string_view(c.clause).substr(std::string_view(c.clause).starts_with("else ") ? 5 : 0);
+    EXPECT_EQ(ChooseDrawingMode(ColourMode::Auto, c.environment, c.replies), named(clause));
+  }
 }
 
 TEST(ParseTerminalReplies, PicksTheRepliesOutOfTypedKeys) {
