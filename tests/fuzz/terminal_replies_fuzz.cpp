@@ -4,7 +4,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz_check.h"
-#include "player/terminal/version_query.h"
+#include "player/terminal/terminal_replies.h"
 
 using player::terminal::ParseTerminalReplies;
 

@@ -13,8 +13,8 @@ namespace {
 constexpr const char* Usage =
     "Usage: dosintro [OPTION]...\n"
     "Plays the intro on an emulated PC: in this terminal, in a window, or into a\n"
-    "file. ESC ends the glow; Ctrl-Break (SIGINT in the terminal) ends the program\n"
-    "with status 255.\n"
+    "file. ESC ends the glow; Ctrl-Break (in the terminal Ctrl-\\ or SIGINT) ends the\n"
+    "program with status 255.\n"
     "\n";
 
 constexpr std::size_t Width = 79;         // the longest line

@@ -19,8 +19,9 @@ struct ColourModeName {
 };
 inline constexpr ColourModeName ColourModeNames[] = {
     {"auto", ColourMode::Auto,
-     "the exact mode this terminal draws at the least cost; console on the Linux console, 256 "
-     "inside tmux or screen, else truecolor where COLORTERM says so, else 256"},
+     "the exact mode this terminal draws at the least cost; console on the Linux console, "
+     "palette inside tmux 3.3 or later, 256 inside older tmux or screen, else truecolor where "
+     "COLORTERM says so, else 256"},
     {"palette", ColourMode::Palette, "its 16 colours set to the emulated ones"},
     {"truecolor", ColourMode::TrueColour, "24-bit colours"},
     {"256", ColourMode::Colours256, "the 256-colour set"},

@@ -28,7 +28,8 @@ enum class Terminal {
   ITerm2,
   St,
   Urxvt,
-  Mlterm
+  Mlterm,
+  Zutty
 };
 
 Terminal FromReply(std::string_view reply) {
@@ -42,6 +43,12 @@ Terminal FromReply(std::string_view reply) {
     if (StartsWith(reply, known.start)) return known.terminal;
   }
   return Terminal::Unknown;
+}
+
+// Terminals that name themselves nowhere, by their device attributes reply: zutty answers no
+// version question, and reports an unknown setting for DECRQSS of SGR.
+Terminal FromAttributes(std::string_view attributes) {
+  return attributes == "?64;1;9;15;21;22" ? Terminal::Zutty : Terminal::Unknown;
 }
 
 // A terminal started from another's shell inherits that one's variables too: when they name more
@@ -72,11 +79,11 @@ Terminal FromEnvironment(const TerminalEnvironment& environment) {
   return found;
 }
 
-// The exact mode each terminal spends least on, terminal and X server together (the README's
-// table): palette mode where redefining a palette entry repaints at once and costs no more than
-// 24-bit colour, for it sends a hundredth of the bytes; urxvt's only exact mode, since it draws
-// 24-bit colours from a store of its own that runs out. Foot, WezTerm and iTerm2 were not
-// measured; they repaint at once.
+// The exact mode each terminal spends least on, terminal and X server together (the table in
+// docs/2026-12-25-terminal.md): palette mode where redefining a palette entry repaints at once and
+// costs no more than 24-bit colour, for it sends a hundredth of the bytes; urxvt's only exact mode,
+// since it draws 24-bit colours from a store of its own that runs out. Foot, WezTerm and iTerm2
+// were not measured; they repaint at once.
 DrawingMode CheapestExactMode(Terminal terminal) {
   switch (terminal) {
     case Terminal::Vte:  // the two cost the same, within the spread of the runs
@@ -91,6 +98,7 @@ DrawingMode CheapestExactMode(Terminal terminal) {
     case Terminal::XTerm:
     case Terminal::Konsole:  // takes no palette changes at all
     case Terminal::St:
+    case Terminal::Zutty:  // exact in 24-bit colour; its palette mode is not
     case Terminal::Unknown:
       break;
   }
@@ -133,8 +141,9 @@ bool NamesDirectColour(const TerminalEnvironment& environment) {
          (term.size() > 7 && term.substr(term.size() - 7) == "-direct");
 }
 
-// The mode a --colors other than auto asks for.
-std::optional<DrawingMode> Requested(ColourMode requested) {
+}  // namespace
+
+std::optional<DrawingMode> ModeRequested(ColourMode requested) {
   switch (requested) {
     case ColourMode::Palette:
       return DrawingMode::Palette;
@@ -149,6 +158,8 @@ std::optional<DrawingMode> Requested(ColourMode requested) {
   }
   return std::nullopt;
 }
+
+namespace {
 
 // The kernel's own terminal takes neither OSC 4 nor 24-bit colours (it rounds them to its 16),
 // and answers no version query; TERM says so also over a remote login from it.
@@ -178,7 +189,8 @@ bool TakesPaletteChanges(const TerminalEnvironment& environment, std::string_vie
   if (InsideScreen(environment, versionReply) || OnLinuxConsole(environment)) return false;
   Terminal terminal = FromReply(versionReply);
   if (terminal == Terminal::Unknown) terminal = FromEnvironment(environment);
-  return terminal == Terminal::XTerm || CheapestExactMode(terminal) == DrawingMode::Palette;
+  return terminal == Terminal::XTerm || terminal == Terminal::St ||
+         CheapestExactMode(terminal) == DrawingMode::Palette;
 }
 
 bool EnvironmentDecides(const TerminalEnvironment& environment) {
@@ -189,22 +201,9 @@ bool EnvironmentDecides(const TerminalEnvironment& environment) {
          FromEnvironment(environment) != Terminal::Unknown;
 }
 
-std::optional<DrawingMode> DrawingModeNamed(std::string_view name) {
-  const std::optional<ColourMode> requested = ColourModeNamed(name);
-  if (!requested) return std::nullopt;
-  return Requested(*requested);
-}
-
-const char* DrawingModeName(DrawingMode mode) {
-  for (const auto& colours : ColourModeNames) {
-    if (Requested(colours.mode) == mode) return colours.name;
-  }
-  return "?";
-}
-
 DrawingMode ChooseDrawingMode(ColourMode requested, const TerminalEnvironment& environment,
                               const TerminalReplies& replies) {
-  if (const auto mode = Requested(requested)) return *mode;
+  if (const auto mode = ModeRequested(requested)) return *mode;
   // Multiplexers pass on 256 colours always; what else they pass on depends on them, not on the
   // outer terminal's variables, which live on in their sessions.
   if (InsideTmux(environment, replies.version)) {
@@ -213,6 +212,7 @@ DrawingMode ChooseDrawingMode(ColourMode requested, const TerminalEnvironment& e
   if (InsideScreen(environment, replies.version)) return DrawingMode::Colours256;
   if (OnLinuxConsole(environment)) return DrawingMode::Console;
   Terminal terminal = FromReply(replies.version);
+  if (terminal == Terminal::Unknown) terminal = FromAttributes(replies.attributes);
   if (terminal == Terminal::Unknown) terminal = FromEnvironment(environment);
   if (terminal != Terminal::Unknown) return CheapestExactMode(terminal);
   if (NamesDirectColour(environment) || replies.keepsDirectColour == true) {

@@ -8,7 +8,7 @@
 
 #include "player/command_line/options.h"
 #include "player/terminal/colour_codes.h"
-#include "player/terminal/version_query.h"
+#include "player/terminal/terminal_replies.h"
 
 namespace player::terminal {
 
@@ -35,11 +35,8 @@ bool EnvironmentDecides(const TerminalEnvironment& environment);
 // at the glow's rate, palette mode is the cheaper exact mode.
 bool TakesPaletteChanges(const TerminalEnvironment& environment, std::string_view versionReply);
 
-// The mode asked for by name, as --colors names it; nothing for an unknown name or "auto".
-std::optional<DrawingMode> DrawingModeNamed(std::string_view name);
-
-// The name --colors gives the mode.
-const char* DrawingModeName(DrawingMode mode);
+// The mode a --colors other than auto asks for; nothing for auto.
+std::optional<DrawingMode> ModeRequested(ColourMode requested);
 
 // `replies` are what the terminal answered (its version "XTerm(390)", "tmux 3.3a"), empty if it
 // was not asked or gave none.

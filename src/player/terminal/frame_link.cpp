@@ -3,87 +3,103 @@
 #include <algorithm>
 
 #include "player/terminal/frame_writer.h"
-#include "player/terminal/version_query.h"
+#include "player/terminal/link_requests.h"
 
 namespace player::terminal {
 
-namespace {
-
-constexpr std::string_view StatusRequest = "\x1b[5n";
-constexpr std::string_view StatusReply = "\x1b[0n";
-
-}  // namespace
-
 void FrameLink::RequestSent(double now) {
   if (firstRequestAt_ < 0) firstRequestAt_ = now;
-  requests_.push_back({now, 0});
+  requests_.push_back({estimate_.Sending(now, requests_.empty(), true), 0});
 }
 
 void FrameLink::Probe(double now) {
-  device_.Write(AttributesRequest);
+  line_.WriteSome(AttributesRequest);
   RequestSent(now);
 }
 
 void FrameLink::Answered(int count, double now) {
   for (; count > 0; --count) {
     answers_ = Answers::Yes;
-    if (requests_.empty()) continue;  // one given up on by Abandon
+    lastAnswerAt_ = now;
+    // None in flight: a reply to one given up on, or one the terminal sent twice.
+    if (requests_.empty()) continue;
+    // A reply far later than the requests in flight make it is more likely the next request's,
+    // this one's lost: the terminal answers in order, but a reply may be lost on the way.
+    const double expected = roundTripSeconds() + InFlightSeconds();
+    if (requests_.size() > 1 && roundTripSeconds() > 0 &&
+        now - requests_.front().sent.at > 1.5 * expected + FrameSeconds &&
+        now - requests_[1].sent.at >= 0.9 * roundTripSeconds()) {
+      requests_.pop_front();
+    }
     const Request request = requests_.front();
     requests_.pop_front();
-    if (waived_ > 0) --waived_;
-    roundTrip_ = now - request.sentAt;
-    // The link was busy with these bytes from when they were sent or the ones before arrived,
-    // less the terminal's own delay, the quickest round trip seen.
-    const double busy = now - std::max(request.sentAt, lastAnswer_) - quickest_;
-    if (request.bytes >= MeasuredFrameBytes) {
-      const double sample = static_cast<double>(request.bytes) / std::max(busy, 0.001);
-      bytesPerSecond_ = bytesPerSecond_ == 0 ? sample : 0.7 * bytesPerSecond_ + 0.3 * sample;
-    }
-    quickest_ = std::min(quickest_, roundTrip_);
-    lastAnswer_ = now;
+    estimate_.Answered(request.sent, request.bytes, now, now < lateRepliesUntil_);
   }
 }
 
-double FrameLink::InFlightSeconds() const {
-  if (bytesPerSecond_ == 0) return 0;
+std::size_t FrameLink::InFlightBytes() const {
   std::size_t bytes = 0;
   for (const Request& request : requests_) bytes += request.bytes;
-  return static_cast<double>(bytes) / bytesPerSecond_;
+  return bytes;
+}
+
+double FrameLink::InFlightSeconds() const {
+  const double rate = bytesPerSecond() > 0 ? bytesPerSecond() : SlowestBytesPerSecond;
+  return static_cast<double>(InFlightBytes()) / rate;
+}
+
+bool FrameLink::Sliced() const {
+  // Slow as measured by frames it held back: frames that went as the screen changed say more of
+  // the terminal's delay than of the link's speed.
+  if (bytesPerSecond() > 0) {
+    return bytesPerSecond() < SlowLinkBytesPerSecond && estimate_.linkLimited();
+  }
+  return gaveUp_;
 }
 
 std::size_t FrameLink::SliceLength() const {
-  return std::max(SliceBytes, static_cast<std::size_t>(bytesPerSecond_ * SliceSeconds));
+  if (bytesPerSecond() == 0) return UnmeasuredSliceBytes;
+  return std::max(SliceBytes, static_cast<std::size_t>(bytesPerSecond() * SliceSeconds));
 }
 
-bool FrameLink::Clear(double now) {
+void FrameLink::GiveUpIfLost(double now) {
+  // Until the first reply, FirstAnswerSeconds decides.
+  if (requests_.empty() || roundTripSeconds() == 0) return;
+  const double due = roundTripSeconds() + InFlightSeconds();
+  const double wait = std::clamp(2 * due, ShortestLossWait, LongestLossWait);
+  // Quiet since the oldest went, or since the last reply: the terminal answers in order.
+  if (now - std::max(requests_.front().sent.at, lastAnswerAt_) <= wait) return;
+  requests_.clear();
+  lateRepliesUntil_ = now + LateReplySeconds;
+  gaveUp_ = true;
+}
+
+bool FrameLink::HasRoom(double now) {
   if (answers_ == Answers::Unknown && firstRequestAt_ >= 0 &&
       now - firstRequestAt_ > FirstAnswerSeconds) {
     answers_ = Answers::No;
   }
-  if (answers_ == Answers::No || requests_.size() == waived_) return true;
-  const Request& oldest = requests_[waived_];
-  const double age = now - oldest.sentAt;
-  if (age > std::max(LostRequestSeconds, 4 * InFlightSeconds())) {
-    waived_ = requests_.size();
-    return true;
-  }
-  // A fast terminal may have what it carries in that time on the way, a slice at least.
-  std::size_t bytes = 0;
-  for (std::size_t i = waived_; i < requests_.size(); ++i) bytes += requests_[i].bytes;
-  const double carried =
-      std::max(static_cast<double>(SliceLength()), bytesPerSecond_ * FastRoundTripSeconds);
-  return answers_ == Answers::Yes && roundTrip_ < FastRoundTripSeconds &&
-         age < FastRoundTripSeconds && static_cast<double>(bytes) < carried;
+  if (answers_ == Answers::No) return true;
+  GiveUpIfLost(now);
+  if (requests_.empty()) return true;
+  // Until the first reply, one request at a time.
+  if (bytesPerSecond() == 0) return false;
+  // A slice's reply answers for all of it at once: one more may be on the way meanwhile, so that
+  // the link is not left idle while the reply comes back.
+  const double more = Sliced() ? static_cast<double>(SliceLength()) : 0;
+  return static_cast<double>(InFlightBytes()) <= estimate_.InFlightBytes(FrameSeconds) + more;
 }
 
 bool FrameLink::Ready(double now) {
-  return pending_.empty() && device_.OutputQueued() == 0 && Clear(now);
+  const bool ready = pending_.empty() && line_.OutputQueued() == 0 && HasRoom(now);
+  heldBack_ = heldBack_ || !ready;
+  return ready;
 }
 
 void FrameLink::Send(std::string_view frame, double now, bool waits) {
   // Over a slow link a frame goes in slices, each a synchronized update of its own (a terminal may
   // answer nothing until an update ends), cut before an escape so that no sequence is split.
-  const bool slow = bytesPerSecond_ > 0 && bytesPerSecond_ < SlowLinkBytesPerSecond;
+  const bool slow = Sliced();
   while (!frame.empty()) {
     std::size_t cut = frame.size();
     const std::size_t length = SliceLength();
@@ -118,7 +134,6 @@ void FrameLink::SendLast(std::string_view bytes, double now) {
   if (answers_ != Answers::No) {
     last = StatusRequest;
     awaitingStatus_ = true;
-    statusSeen_.clear();
   }
   last.append(bytes);
   pending_.append(last);
@@ -126,31 +141,21 @@ void FrameLink::SendLast(std::string_view bytes, double now) {
   Push(now);
 }
 
-void FrameLink::Read(std::string_view input) {
-  if (!awaitingStatus_) return;
-  statusSeen_.append(input);
-  if (statusSeen_.find(StatusReply) != std::string::npos) {
-    awaitingStatus_ = false;
-  } else if (statusSeen_.size() > StatusReply.size()) {
-    statusSeen_.erase(0, statusSeen_.size() - StatusReply.size());
-  }
-}
-
 void FrameLink::Push(double now) {
   while (!slices_.empty()) {
     Slice& slice = slices_.front();
     if (!sliceStarted_) {
-      // A slice goes once the terminal has answered for the one before it: what it has not
-      // taken stays here, where the end can still drop it.
-      if (slice.waits && !Clear(now)) return;
+      // A slice goes once the link has room for it: what it has not taken stays here, where the
+      // end can still drop it.
+      if (slice.waits && !HasRoom(now)) return;
       if (slice.request) {
         if (firstRequestAt_ < 0) firstRequestAt_ = now;
-        requests_.push_back({now, slice.bytes});
+        requests_.push_back({estimate_.Sending(now, requests_.empty(), !heldBack_), slice.bytes});
+        heldBack_ = false;
       }
       sliceStarted_ = true;
     }
-    const std::size_t written =
-        device_.WriteSome(std::string_view(pending_).substr(0, slice.bytes));
+    const std::size_t written = line_.WriteSome(std::string_view(pending_).substr(0, slice.bytes));
     pending_.erase(0, written);
     slice.bytes -= written;
     if (slice.bytes > 0) return;
@@ -162,17 +167,16 @@ void FrameLink::Push(double now) {
 bool FrameLink::Behind(double now, double seconds) const {
   if (!pending_.empty()) return true;
   if (answers_ == Answers::No || requests_.empty()) return false;
-  if (bytesPerSecond_ > 0) return InFlightSeconds() > seconds;
-  return now - requests_.front().sentAt > seconds;
+  if (bytesPerSecond() > 0) return InFlightSeconds() > seconds;
+  return now - requests_.front().sent.at > seconds;
 }
 
 void FrameLink::Abandon() {
   pending_.clear();
   slices_.clear();
   sliceStarted_ = false;
-  device_.DiscardOutput();
+  line_.DiscardOutput();
   requests_.clear();
-  waived_ = 0;
 }
 
 }  // namespace player::terminal

@@ -1,10 +1,10 @@
-// Frames on their way to the terminal, which may be slower than the emulated screen: the player
-// never waits for it. A frame goes with an attributes request behind it (over a slow link, in
-// slices, each with its request), and the next only once the terminal has answered for the last
-// (unless it has shown that it does not answer): what the terminal has not taken waits here for
-// the next turn, and at most a frame, or over a slow link a slice, is on the way. The next frame
-// goes once the last has left: nothing of it waiting here and the tty's queue empty. A frame not
-// sent is not kept: the next one shows the screen as it is by then.
+// Frames on their way to the terminal, which may be slower or further away than the emulated
+// screen: the player never waits for it. Every frame (over a slow link, every slice of one) goes
+// with an attributes request behind it, and its reply says the terminal has taken it. What is in
+// flight is kept to what the link carries in a round trip (LinkEstimate), so that a distant fast
+// link is kept full and a slow one queues no more than the next frame's own time and a round trip;
+// a frame that finds the link full is not sent, and the next shows the screen as it is by then.
+// A reply that does not come is waited for once: then every request before is given up on.
 #pragma once
 
 #include <cstddef>
@@ -12,20 +12,23 @@
 #include <string>
 #include <string_view>
 
-#include "player/terminal/terminal_device.h"
+#include "player/terminal/link_estimate.h"
+#include "player/terminal/terminal_line.h"
 
 namespace player::terminal {
 
 class FrameLink {
  public:
-  // A terminal that answers faster than this may have what it carries in that long in flight, so
-  // that a reply a little late drops no frame on a fast terminal.
-  static constexpr double FastRoundTripSeconds = 0.1;
   // A terminal that has not answered its first request in this long is taken not to answer.
   static constexpr double FirstAnswerSeconds = 2.0;
-  // A request unanswered for this long (or four times what the bytes in flight should take) is
-  // given up on, and frames go on.
-  static constexpr double LostRequestSeconds = 5.0;
+  // How long the link may stay quiet (no reply since the oldest request went, or since the last
+  // reply) before every request in flight is given up on: twice what they should take, the round
+  // trip and their bytes' time, within these bounds.
+  static constexpr double ShortestLossWait = 0.3;
+  static constexpr double LongestLossWait = 2.0;
+  // After that, for so long a reply may be a late one for a request given up on: it frees the
+  // next request, but says nothing of the round trip.
+  static constexpr double LateReplySeconds = 10.0;
   // A link measured slower than this gets frames in slices of about what it carries in
   // SliceSeconds, and at least SliceBytes (a slice ends before the next escape): the end, which
   // must wait for the slice on the way, waits no longer than that, and a slice's own requests and
@@ -33,10 +36,17 @@ class FrameLink {
   static constexpr double SlowLinkBytesPerSecond = 50'000;
   static constexpr double SliceSeconds = 0.25;
   static constexpr std::size_t SliceBytes = 64;
-  // Frames smaller than this say more about the link's delay than its speed.
-  static constexpr std::size_t MeasuredFrameBytes = 1024;
+  // Once a reply was given up on before the link was measured (the first frame may take seconds
+  // over a serial line), frames go in slices of this much until it is, so that the next reply
+  // comes soon over the slowest link (2400 baud: about a second) and says what it carries.
+  static constexpr std::size_t UnmeasuredSliceBytes = 256;
+  // What the loss wait takes the link to carry at least, until it is measured.
+  static constexpr double SlowestBytesPerSecond = 240;
+  // About the time from one frame of the intro to the next (the glow's is 41 ms): what the link
+  // carries in that long more than a round trip's worth may be in flight.
+  static constexpr double FrameSeconds = 0.05;
 
-  explicit FrameLink(TerminalDevice& device) : device_(device) {}
+  explicit FrameLink(TerminalLine& line) : line_(line) {}
 
   // An attributes request went out at host time `now` with no frame before it (the start-up
   // question).
@@ -45,61 +55,64 @@ class FrameLink {
   void Probe(double now);
   // The terminal answered `count` attributes requests, at `now`.
   void Answered(int count, double now);
+  // The terminal answered the status request sent with the last bytes.
+  void StatusAnswered() { awaitingStatus_ = false; }
 
-  // Whether the next frame may go.
+  // Whether the next frame may go: all of the last has left, and the link has room.
   bool Ready(double now);
-  // Sends `frame` with an attributes request behind it; unless `waits`, without waiting for the
-  // terminal's answers to what went before.
+  // Sends `frame` with an attributes request behind it; unless `waits`, without waiting for room.
   void Send(std::string_view frame, double now, bool waits = true);
   // Sends the last bytes of a run, with a status request before them: its reply, the last the
   // terminal sends, says every earlier reply is in, so that none is left for the shell to read as
   // typed, and that the screen is at the last bytes.
   void SendLast(std::string_view bytes, double now);
-  // Looks for the status reply in what the terminal sent.
-  void Read(std::string_view input);
   bool AwaitingLastReply() const { return awaitingStatus_; }
-  // Writes what waits, as far as the terminal takes it now and has answered for.
+  // Writes what waits, as far as the line takes it now and the link has room.
   void Push(double now);
   bool Idle() const { return pending_.empty(); }
 
   // Whether what was sent may still need more than `seconds` to reach the screen.
   bool Behind(double now, double seconds) const;
-  // Forgets what waits here and in the tty. A frame may have been cut off on the way.
+  // Forgets what waits here and in the line. A frame may have been cut off on the way.
   void Abandon();
 
   // What the link was measured to carry, in bytes a second; 0 until measured.
-  double bytesPerSecond() const { return bytesPerSecond_; }
+  double bytesPerSecond() const { return estimate_.bytesPerSecond(); }
+  // The shortest round trip measured; 0 until measured.
+  double roundTripSeconds() const { return estimate_.roundTripSeconds(); }
 
  private:
   enum class Answers { Unknown, Yes, No };
   struct Request {
-    double sentAt;
+    LinkEstimate::Sent sent;
     std::size_t bytes;  // of the slice it ends
   };
   struct Slice {
     std::size_t bytes;  // left to write
     bool request;       // ends in an attributes request
-    bool waits;         // for the answers to what went before
+    bool waits;         // for room on the link
   };
+  std::size_t InFlightBytes() const;
   double InFlightSeconds() const;
+  // Whether frames go in slices.
+  bool Sliced() const;
   std::size_t SliceLength() const;
-  // Whether the terminal has answered for what went before, as far as it is waited for.
-  bool Clear(double now);
+  bool HasRoom(double now);
+  void GiveUpIfLost(double now);
 
-  TerminalDevice& device_;
+  TerminalLine& line_;
+  LinkEstimate estimate_;
   std::string pending_;
   std::deque<Request> requests_;  // not yet answered, oldest first
-  std::size_t waived_ = 0;        // of the oldest, given up on: the next frame waits for none
   Answers answers_ = Answers::Unknown;
   double firstRequestAt_ = -1;
-  double lastAnswer_ = 0;
-  double roundTrip_ = 0;
-  double quickest_ = 1e9;
-  double bytesPerSecond_ = 0;
+  double lastAnswerAt_ = 0;
+  double lateRepliesUntil_ = 0;
+  bool gaveUp_ = false;       // on a reply, at least once
+  bool heldBack_ = false;     // a frame found no room since the last went
   std::deque<Slice> slices_;  // of pending_
   bool sliceStarted_ = false;
   bool awaitingStatus_ = false;
-  std::string statusSeen_;  // the end of what was read, for a reply split across reads
 };
 
 }  // namespace player::terminal

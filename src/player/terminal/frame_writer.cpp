@@ -116,7 +116,6 @@ void FrameWriter::SetColours(const DrawnCell& cell, std::string& out) {
     background_ = cell.background;
   }
   out.push_back('m');
-  ++statistics_.colourSequences;
 }
 
 void FrameWriter::Put(const DrawnCell& cell, std::string& out) {
@@ -125,7 +124,6 @@ void FrameWriter::Put(const DrawnCell& cell, std::string& out) {
   ++column_;
   // At the right edge the terminal waits to wrap; where it stands then is its own business.
   if (column_ >= terminalColumns_) column_ = -1;
-  ++statistics_.cellsSent;
 }
 
 void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
@@ -139,10 +137,10 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
   }
   if (!cellsKnown_) {
     // Whatever the terminal had set (bold, reverse, ...) goes; every colour below is explicit.
-    cells += "\x1b[0m";
+    cells += ResetAttributes;
     foreground_.reset();
     background_.reset();
-    if (clearPending_) cells += "\x1b[2J";
+    if (clearPending_) cells += ClearScreen;
     clearPending_ = false;
     row_ = column_ = -1;
   }
@@ -169,7 +167,6 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
       palette_[k] = colours[k];
       redefined_.set(k);
       changed.set(k);
-      ++statistics_.paletteSequences;
     }
   }
   // A framebuffer console gives a new entry only to what it draws afterwards: the cells in a
@@ -184,10 +181,7 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
       DrawnCell& shown = drawn_[r * screen.columns + c];
       const bool stale =
           redrawChanged && (changed.test(cell.foreground) || changed.test(cell.background));
-      if (cellsKnown_ && shown == cell && !stale) {
-        ++statistics_.cellsUnchanged;
-        continue;
-      }
+      if (cellsKnown_ && shown == cell && !stale) continue;
       MoveTo(r, c, cells);
       Put(cell, cells);
       shown = cell;
@@ -201,29 +195,26 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
       screen.cursorVisible && screen.cursorRow < rows && screen.cursorColumn < columns;
   if (showCursor) {
     MoveTo(screen.cursorRow, screen.cursorColumn, cursor);
-    if (cursorShown_ != true) cursor += "\x1b[?25h";
+    if (cursorShown_ != true) cursor += ShowCursor;
   } else if (cursorShown_ != false) {
-    cursor += "\x1b[?25l";
+    cursor += HideCursor;
   }
   // A cursor left showing while cells are drawn would be seen jumping about them.
   const bool hideWhileDrawing = drewCells && cursorShown_ == true;
   cursorShown_ = showCursor;
 
   if (palette.empty() && cells.empty() && cursor.empty()) return;
-  const std::size_t start = out.size();
   // The console has no synchronized updates; it draws as the bytes come.
   const bool synchronized = mode_ != DrawingMode::Console;
   if (synchronized) out += BeginUpdate;
-  if (hideWhileDrawing) out += "\x1b[?25l";
+  if (hideWhileDrawing) out += HideCursor;
   out += palette;
   out += cells;
-  if (hideWhileDrawing && showCursor && cursor.find("\x1b[?25h") == std::string::npos) {
-    cursor += "\x1b[?25h";
+  if (hideWhileDrawing && showCursor && cursor.find(ShowCursor) == std::string::npos) {
+    cursor += ShowCursor;
   }
   out += cursor;
   if (synchronized) out += EndUpdate;
-  ++statistics_.frames;
-  statistics_.bytes += out.size() - start;
 }
 
 void FrameWriter::Finish(const DisplaySnapshot& screen, std::string& out) {
@@ -242,7 +233,6 @@ void FrameWriter::Finish(const DisplaySnapshot& screen, std::string& out) {
   // The console has no colours but its 16: its palette can only be reset after its last frame.
   const std::string reset = PaletteRestore();
   out += reset;
-  statistics_.bytes += reset.size();
   redefined_.reset();
   palette_.fill(std::nullopt);
 }

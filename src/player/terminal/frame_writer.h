@@ -13,24 +13,12 @@
 
 #include "player/run/display_snapshot.h"
 #include "player/terminal/colour_codes.h"
+#include "player/terminal/terminal_sequences.h"
 
 namespace player::terminal {
 
-// Every frame is one synchronized update: the terminal shows it whole.
-inline constexpr std::string_view BeginUpdate = "\x1b[?2026h";
-inline constexpr std::string_view EndUpdate = "\x1b[?2026l";
-
 // Glyphs that show no foreground pixel.
 bool ShowsOnlyBackground(std::uint8_t character);
-
-struct DrawStatistics {
-  std::uint64_t frames = 0;  // frames that sent anything
-  std::uint64_t bytes = 0;
-  std::uint64_t cellsSent = 0;
-  std::uint64_t cellsUnchanged = 0;
-  std::uint64_t colourSequences = 0;
-  std::uint64_t paletteSequences = 0;
-};
 
 class FrameWriter {
  public:
@@ -65,7 +53,6 @@ class FrameWriter {
   std::string PaletteRestore() const;
 
   DrawingMode mode() const { return mode_; }
-  const DrawStatistics& statistics() const { return statistics_; }
 
  private:
   struct DrawnCell {
@@ -107,8 +94,6 @@ class FrameWriter {
   int column_ = -1;
   std::optional<ColourCode> foreground_;
   std::optional<ColourCode> background_;
-
-  DrawStatistics statistics_;
 };
 
 }  // namespace player::terminal

@@ -39,7 +39,7 @@ Key ControlKey(std::uint8_t byte) {
     case 0x0D:
       return KeyWord(PcKey::Enter);
     case 0x1C:
-      return KeyWord(PcKey::Backslash, Ctrl);
+      return CtrlBreakKey;
     case 0x1D:
       return KeyWord(PcKey::RightBracket, Ctrl);
     case 0x1E:
@@ -266,7 +266,8 @@ void KeyDecoder::Decode(bool timedOut, std::vector<std::uint16_t>& keys) {
 
 void KeyDecoder::Feed(std::string_view bytes, double now, std::vector<std::uint16_t>& keys) {
   if (bytes.empty()) return;
-  if (!cutOff_.empty() && now - cutOffAt_ <= SequenceRestSeconds && Continues(cutOff_, bytes)) {
+  if (!cutOff_.empty() && now - cutOffAt_ <= UnfinishedSequenceSeconds &&
+      Continues(cutOff_, bytes)) {
     pending_.insert(0, cutOff_);
   }
   cutOff_.clear();

@@ -10,16 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "player/terminal/terminal_sequences.h"
+
 namespace player::terminal {
+
+// Ctrl-\ (0x1C), which the raw terminal passes on as a byte, is the PC's Ctrl-Break: it comes
+// out as the word the BIOS stores for a break, for the player to press the break with.
+inline constexpr std::uint16_t CtrlBreakKey = 0x0000;
 
 class KeyDecoder {
  public:
   // How long a lone ESC (or the start of a sequence) waits for what may follow it.
   static constexpr double EscapeTimeoutSeconds = 0.05;
-  // How long after a cut-off sequence a read may still bring its rest (a slow link splits a
-  // terminal's reply; a person types nothing in the middle of one).
-  static constexpr double SequenceRestSeconds = 1.0;
-
   // Appends the keys that `bytes`, read at host time `now`, complete.
   void Feed(std::string_view bytes, double now, std::vector<std::uint16_t>& keys);
 

@@ -24,7 +24,6 @@ class ScreenUpdater {
   // The last frame of a run (see FrameWriter::Finish).
   void Finish(DisplaySnapshot screen, std::string& out);
 
-  const DisplaySnapshot& lastDrawn() const { return lastDrawn_; }
   FrameWriter& writer() { return writer_; }
 
  private:

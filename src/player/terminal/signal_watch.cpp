@@ -1,5 +1,7 @@
 #include "player/terminal/signal_watch.h"
 
+#include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cstring>
 
 #include "player/host/chained_handler.h"
+#include "player/terminal/link_requests.h"
 
 namespace player::terminal {
 
@@ -29,6 +32,43 @@ int terminalFd = -1;
 termios terminalModes{};
 char farewellBytes[1024];  // the palette given back: 16 times OSC 104 and OSC 4
 std::size_t farewellLength = 0;
+volatile sig_atomic_t answersRequests = 0;
+// How long a crash waits for the terminal's status reply.
+constexpr int StatusReplyMilliseconds = 300;
+
+int MillisecondsSince(const timespec& start) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int>((now.tv_sec - start.tv_sec) * 1000 +
+                          (now.tv_nsec - start.tv_nsec) / 1'000'000);
+}
+
+// Reads (and drops) what the terminal sends until the status reply has come, or the wait is over.
+// Only async-signal-safe calls.
+void AwaitStatusReply(int fd) {
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  std::size_t matched = 0;
+  for (;;) {
+    const int left = StatusReplyMilliseconds - MillisecondsSince(start);
+    if (left <= 0) return;
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, left) <= 0) continue;
+    char buffer[256];
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count <= 0) {
+      if (count == 0) return;
+      continue;
+    }
+    for (ssize_t i = 0; i < count; ++i) {
+      if (buffer[i] == StatusReply[matched]) {
+        if (++matched == StatusReply.size()) return;
+      } else {
+        matched = buffer[i] == StatusReply[0] ? 1 : 0;
+      }
+    }
+  }
+}
 
 void OnNoted(int signal) {
   switch (signal) {
@@ -58,9 +98,13 @@ struct sigaction previous[NSIG];
 bool installed[NSIG];
 
 void OnFatal(int signal) {
-  // Only async-signal-safe calls here: write, tcsetattr, HandOn.
+  // Only async-signal-safe calls here: write, poll, read, tcsetattr, HandOn.
   if (terminalFd >= 0) {
-    [[maybe_unused]] const ssize_t ignored = write(terminalFd, farewellBytes, farewellLength);
+    [[maybe_unused]] ssize_t ignored = write(terminalFd, farewellBytes, farewellLength);
+    if (answersRequests) {
+      ignored = write(terminalFd, StatusRequest.data(), StatusRequest.size());
+      AwaitStatusReply(terminalFd);
+    }
     tcsetattr(terminalFd, TCSANOW, &terminalModes);
   }
   HandOn(signal, previous[signal]);
@@ -78,6 +122,7 @@ SignalWatch::SignalWatch(int fd, const termios& modes, const std::string& farewe
   terminalModes = modes;
   SetFarewell(farewell);
   terminalFd = fd;
+  answersRequests = 0;
   breaksTaken = breaks;
   resized = 0;
   hungUp = 0;
@@ -105,6 +150,14 @@ void SignalWatch::SetFarewell(const std::string& farewell) {
   farewellLength = std::min(farewell.size(), sizeof farewellBytes);
   std::memcpy(farewellBytes, farewell.data(), farewellLength);
   sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void SignalWatch::SetAnswersRequests(bool answers) {
+  answersRequests = answers ? 1 : 0;
+}
+
+bool SignalWatch::EndPending() {
+  return breaks != breaksTaken || hungUp != 0;
 }
 
 SignalEvents SignalWatch::Take() {

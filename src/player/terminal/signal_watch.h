@@ -32,6 +32,13 @@ class SignalWatch {
 
   // What a crash writes from now on.
   void SetFarewell(const std::string& farewell);
+  // The terminal answers requests: a crash then asks for its status after the farewell and reads
+  // what it sends until the reply (or a moment) has come, so that no reply to a request still on
+  // the way is left for the shell.
+  void SetAnswersRequests(bool answers);
+
+  // Whether a signal that ends the run (a break or a hang-up) came and was not taken yet.
+  static bool EndPending();
 
   // What arrived since the last call.
   SignalEvents Take();

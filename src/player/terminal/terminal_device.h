@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "player/terminal/terminal_line.h"
+
 namespace player::terminal {
 
 // A write or read found the terminal gone (hung up).
@@ -16,7 +18,7 @@ struct TerminalGone {
   int error;
 };
 
-class TerminalDevice {
+class TerminalDevice : public TerminalLine {
  public:
   struct Size {
     int columns = 0;
@@ -25,7 +27,7 @@ class TerminalDevice {
 
   // Null, with `error` saying why, when the process has no terminal to play in.
   static std::unique_ptr<TerminalDevice> Open(std::string& error);
-  ~TerminalDevice();
+  ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
   TerminalDevice& operator=(const TerminalDevice&) = delete;
 
@@ -42,7 +44,7 @@ class TerminalDevice {
 
   // Writes what the terminal takes now, without waiting; returns how many bytes. Throws
   // TerminalGone.
-  std::size_t WriteSome(std::string_view bytes);
+  std::size_t WriteSome(std::string_view bytes) override;
   // Writes all of `bytes`, waiting until the terminal takes them or host time `deadline`
   // (MonotonicSeconds) comes; false when it came first. Throws TerminalGone.
   bool Write(std::string_view bytes, double deadline);
@@ -52,9 +54,9 @@ class TerminalDevice {
   bool WaitForRoom(double seconds);
   // Bytes the tty holds that have not gone out on the line; 0 where it cannot tell (a
   // pseudo-terminal, whose far side takes what it reads at once).
-  int OutputQueued() const;
+  int OutputQueued() const override;
   // Drops the output the tty holds that has not gone out yet.
-  void DiscardOutput();
+  void DiscardOutput() override;
 
   static constexpr double Forever = 1e300;
   // What has arrived so far, without waiting; throws TerminalGone.

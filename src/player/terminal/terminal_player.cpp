@@ -19,13 +19,15 @@
 #include "player/terminal/console_codes.h"
 #include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/frame_link.h"
-#include "player/terminal/key_decoder.h"
 #include "player/terminal/link_demand.h"
 #include "player/terminal/locale_charset.h"
 #include "player/terminal/screen_updater.h"
 #include "player/terminal/signal_watch.h"
 #include "player/terminal/terminal_device.h"
-#include "player/terminal/version_query.h"
+#include "player/terminal/terminal_input.h"
+#include "player/terminal/terminal_questions.h"
+#include "player/terminal/terminal_replies.h"
+#include "player/terminal/terminal_sequences.h"
 #include "player/terminal/virtual_console.h"
 
 namespace player {
@@ -46,8 +48,19 @@ constexpr double SignalEndSeconds = 0.4;
 constexpr double LastReplySeconds = 2.0;
 // At the end, frames still this far from the screen are dropped for the last one.
 constexpr double LastFrameCatchUpSeconds = 0.5;
-// CAN ends any sequence cut off mid-way; a synchronized update cut off ends too.
-constexpr std::string_view CutOff = "\x18\x1b[?2026l";
+// What ends a frame cut off on the way: any sequence, and the synchronized update.
+std::string CutOff() {
+  return std::string(Cancel) + std::string(EndUpdate);
+}
+
+// The cursor to `row`, `column` (from 1).
+void AppendCursorPosition(std::string& out, unsigned row, unsigned column) {
+  out += CursorPositionStart;
+  AppendNumber(out, row);
+  out.push_back(';');
+  AppendNumber(out, column);
+  out.push_back('H');
+}
 
 // Whether any cell beyond `columns` x `rows` shows something: a glyph in a colour of its own, or a
 // background that is not black.
@@ -70,16 +83,20 @@ bool ShowsSomethingBeyond(const DisplaySnapshot& screen, int columns, int rows) 
 // A SIGHUP arrived: the terminal is gone, and so is the player.
 struct HungUp {};
 
+// The terminal said, by where one character of three bytes left its cursor, that it does not
+// decode UTF-8: nothing has been drawn yet.
+struct DecodesNoUtf8 {};
+
 // Puts the terminal back as the player found it, short of what only a normal end can do: for a
 // crash or a stop, where the emulated cursor is no longer known.
 std::string EmergencyFarewell(DrawingMode mode, const TerminalPalette& own = {}) {
-  std::string farewell(CutOff);
-  farewell += "\x1b[0m";
+  std::string farewell = CutOff();
+  farewell += ResetAttributes;
   if (mode == DrawingMode::Palette) farewell += PaletteRestoreAll(own);
   if (mode == DrawingMode::Console) farewell += ConsolePaletteReset;
-  farewell += "\x1b[?25h\x1b[";
-  AppendNumber(farewell, NeededRows);
-  farewell += "H\r\n";
+  farewell += ShowCursor;
+  AppendCursorPosition(farewell, NeededRows, 1);
+  farewell += "\r\n";
   return farewell;
 }
 
@@ -114,6 +131,14 @@ class TerminalPlayer : public FrontEnd {
       signals_.reset();
       if (hungUpAtEnd_) SignalWatch::DieBy(SIGHUP);
       return status;
+    } catch (const DecodesNoUtf8&) {
+      device_.RestoreModes();
+      signals_.reset();
+      std::fputs(
+          "dosintro: this terminal does not decode UTF-8 (one character moved its cursor three "
+          "columns); the intro is drawn in UTF-8\n",
+          stderr);
+      return 1;
     } catch (const HungUp&) {
       LoseTerminal();
     } catch (const TerminalGone&) {
@@ -141,11 +166,13 @@ class TerminalPlayer : public FrontEnd {
       asked_ = true;
       link_.RequestSent(MonotonicSeconds());
       const TerminalReplies replies =
-          AskTerminal(device_, {.version = true, .palette = true}, VersionTimeoutSeconds);
+          AskTerminal(device_, {.version = true, .palette = true, .decoding = true},
+                      VersionTimeoutSeconds, &SignalWatch::EndPending);
+      if (DecodesUtf8(replies) == false) throw DecodesNoUtf8{};
       version_ = replies.version;
       const double now = MonotonicSeconds();
       link_.Answered(replies.attributesReplies, now);
-      decoder_.Feed(replies_.Take(replies.typed, now), now, typedAhead_);
+      input_.Take(replies.typed, now);
       ownPalette_ = replies.palette;
       keepsDirectColour_ = replies.keepsDirectColour;
       // Over a slow link the answers may come after the wait.
@@ -167,9 +194,9 @@ class TerminalPlayer : public FrontEnd {
   void PaletteKnown() {
     awaitingPalette_ = false;
     for (std::size_t k = 0; k < ownPalette_.size(); ++k) {
-      if (!replies_.palette()[k].empty()) ownPalette_[k] = replies_.palette()[k];
+      if (!input_.replies().palette()[k].empty()) ownPalette_[k] = input_.replies().palette()[k];
     }
-    if (replies_.keepsDirectColour()) keepsDirectColour_ = replies_.keepsDirectColour();
+    if (const auto keeps = input_.replies().keepsDirectColour()) keepsDirectColour_ = keeps;
     SetUpPaletteGivingBack();
     if (afterPalette_) SwitchTo(*std::exchange(afterPalette_, std::nullopt));
   }
@@ -211,23 +238,29 @@ class TerminalPlayer : public FrontEnd {
     const std::string input = device_.ReadAvailable();
     const double now = MonotonicSeconds();
     TakeReplies(input, now);
-    decoder_.Feed(typed_, now, typedAhead_);
-    typed_.clear();
-    decoder_.Expire(now, typedAhead_);
+    input_.Expire(now);
     // A burst fills the 15-key buffer; the BIOS drops the rest.
-    for (const std::uint16_t key : typedAhead_) machine.TypeKey(key);
-    typedAhead_.clear();
+    for (const std::uint16_t key : input_.TakeKeys()) {
+      if (key == CtrlBreakKey) {
+        machine.PressCtrlBreak();
+      } else {
+        machine.TypeKey(key);
+      }
+    }
     link_.Push(now);
   }
 
-  // Replies out of what the terminal sent, the rest kept for the key decoder.
+  // What the terminal sent: the replies to their consumers, the keys kept for the next input.
   void TakeReplies(std::string_view input, double now) {
-    typed_ += replies_.Take(input, now);
-    const int answered = replies_.TakeAttributesReplies();
+    input_.Take(input, now);
+    ReplyReader& replies = input_.replies();
+    const int answered = replies.TakeAttributesReplies();
     link_.Answered(answered, now);
+    if (answered > 0) signals_->SetAnswersRequests(true);
+    if (replies.TakeStatusReplies() > 0) link_.StatusAnswered();
     // The first attributes reply is the one behind the palette's questions.
     if (awaitingPalette_ && (answered > 0 || now >= paletteDeadline_)) PaletteKnown();
-    if (const auto version = replies_.TakeVersion(); version && asked_) IdentifiedLate(*version);
+    if (const auto version = replies.TakeVersion(); version && asked_) IdentifiedLate(*version);
   }
 
   // The version reply missed the start-up wait: from the next frame on, the terminal is drawn as
@@ -236,7 +269,7 @@ class TerminalPlayer : public FrontEnd {
     version_ = version;
     TerminalReplies replies;
     replies.version = version;
-    replies.keepsDirectColour = replies_.keepsDirectColour();
+    replies.keepsDirectColour = input_.replies().keepsDirectColour();
     SwitchTo(ChooseDrawingMode(options_.colours, environment_, replies));
   }
 
@@ -245,10 +278,10 @@ class TerminalPlayer : public FrontEnd {
   void WeighTheLink(const DisplaySnapshot& screen, Machine& machine) {
     demand_.Refreshed(machine.seconds(), !(screen == lastScreen_));
     lastScreen_ = screen;
-    const double carried = link_.bytesPerSecond();
+    const double linkRate = link_.bytesPerSecond();
     if (options_.colours != ColourMode::Auto ||
-        screen_->writer().mode() != DrawingMode::TrueColour || carried == 0 ||
-        demand_.BytesPerSecond() <= carried || !TakesPaletteChanges(environment_, version_)) {
+        screen_->writer().mode() != DrawingMode::TrueColour || linkRate == 0 ||
+        demand_.BytesPerSecond() <= linkRate || !TakesPaletteChanges(environment_, version_)) {
       return;
     }
     SwitchTo(DrawingMode::Palette);
@@ -261,7 +294,7 @@ class TerminalPlayer : public FrontEnd {
       return;
     }
     if (mode == screen_->writer().mode()) return;
-    carried_ += screen_->writer().PaletteRestore();
+    givenBackFirst_ += screen_->writer().PaletteRestore();
     screen_ = std::make_unique<ScreenUpdater>(mode, size_.columns, size_.rows);
     SetUpPaletteGivingBack();
     signals_->SetFarewell(EmergencyFarewell(mode, ownPalette_));
@@ -280,7 +313,7 @@ class TerminalPlayer : public FrontEnd {
     cropped_ = cropped_ || ShowsSomethingBeyond(screen, size_.columns, size_.rows);
     WeighTheLink(screen, machine);
     if (!link_.Ready(now)) return;
-    frame_ = std::exchange(carried_, {});
+    frame_ = std::exchange(givenBackFirst_, {});
     if (screen_->Refresh(screen, frame_) || !frame_.empty()) {
       link_.Send(frame_, now);
       demand_.Drawn(frame_.size());
@@ -301,8 +334,10 @@ class TerminalPlayer : public FrontEnd {
       if (left <= 0) return;
       // Woken by replies; writes, which the link's speed may hold back, go on at this pace.
       device_.WaitForInput(std::min(left, 0.02));
-      link_.Push(MonotonicSeconds());
-      link_.Read(device_.ReadAvailable());
+      const double now = MonotonicSeconds();
+      link_.Push(now);
+      TakeReplies(device_.ReadAvailable(), now);
+      input_.TakeKeys();  // what is typed now is lost with the run
     }
   }
 
@@ -311,7 +346,7 @@ class TerminalPlayer : public FrontEnd {
                 double deadline = TerminalDevice::Forever) {
     if (dropWhatIsBehind) {
       link_.Abandon();
-      bytes.insert(0, CutOff);
+      bytes.insert(0, CutOff());
     }
     link_.SendLast(bytes, MonotonicSeconds());
     Drain(deadline);
@@ -344,11 +379,10 @@ class TerminalPlayer : public FrontEnd {
     }
     screen_->Finish(screen, frame_);
     // Colours back to the terminal's own for whatever comes next, at the emulated cursor.
-    frame_ += "\x1b[0m\x1b[";
-    AppendNumber(frame_, static_cast<unsigned>(machine.cursorRow() + 1));
-    frame_.push_back(';');
-    AppendNumber(frame_, static_cast<unsigned>(machine.cursorColumn() + 1));
-    frame_ += "H\x1b[?25h";
+    frame_ += ResetAttributes;
+    AppendCursorPosition(frame_, static_cast<unsigned>(machine.cursorRow() + 1),
+                         static_cast<unsigned>(machine.cursorColumn() + 1));
+    frame_ += ShowCursor;
     SendLast(frame_, behind, MonotonicSeconds() + LastReplySeconds);
   }
 
@@ -381,11 +415,8 @@ class TerminalPlayer : public FrontEnd {
   std::unique_ptr<ScreenUpdater> screen_;
   std::unique_ptr<SignalWatch> signals_;
   FrameLink link_;
-  ReplyReader replies_;
-  KeyDecoder decoder_;
-  std::vector<std::uint16_t> typedAhead_;
-  std::string typed_;    // read while waiting for a refresh, for the key decoder
-  std::string carried_;  // for the next frame: the palette given back after a change of mode
+  TerminalInput input_;
+  std::string givenBackFirst_;  // ahead of the next frame: the palette, after a change of mode
   TerminalEnvironment environment_;
   std::string version_;  // the terminal's version reply
   LinkDemand demand_;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "player/terminal/version_query.h"
+#include <string>
+#include <string_view>
+
+#include "player/command_line/options.h"
+#include "player/terminal/terminal_questions.h"
+#include "player/terminal/terminal_replies.h"
 
 namespace player::terminal {
 namespace {
@@ -77,6 +82,18 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
        {},
        DrawingMode::Palette},
       {"WezTerm by TERM_PROGRAM", ColourMode::Auto, wezterm, {}, DrawingMode::Palette},
+      // zutty 0.14 answers no version question and sets no variable; its attributes reply
+      // (measured under Xvfb) names it, and it draws 24-bit colour exactly.
+      {"zutty by its attributes reply",
+       ColourMode::Auto,
+       env("xterm-256color"),
+       {.attributes = "?64;1;9;15;21;22"},
+       DrawingMode::TrueColour},
+      {"another attributes reply names no terminal",
+       ColourMode::Auto,
+       env("xterm-256color"),
+       {.attributes = "?64;1;9;15;21;22;28"},
+       DrawingMode::Colours256},
       {"two terminals' variables and no reply",
        ColourMode::Auto,
        vteFromXterm,
@@ -188,6 +205,48 @@ TEST(ChooseDrawingMode, FromTheCommandLineTheEnvironmentAndTheVersionReply) {
   EXPECT_FALSE(EnvironmentDecides(env("xterm-256color", "truecolor")));
 }
 
+// Each clause --help gives of auto, with a terminal it speaks of: the help must say it, and the
+// choice must draw in the mode the clause begins with.
+TEST(ChooseDrawingMode, DoesWhatTheHelpSaysOfAuto) {
+  std::string help;
+  for (const auto& mode : ColourModeNames) {
+    if (mode.mode == ColourMode::Auto) help = mode.help;
+  }
+  const auto env = [](std::string term, std::string colorTerm = "") {
+    TerminalEnvironment e;
+    e.term = std::move(term);
+    e.colorTerm = std::move(colorTerm);
+    return e;
+  };
+  TerminalEnvironment inTmux = env("tmux-256color");
+  inTmux.insideTmux = true;
+  TerminalEnvironment inScreen = env("screen-256color", "truecolor");
+  inScreen.insideScreen = true;
+  const struct {
+    const char* clause;
+    TerminalEnvironment environment;
+    TerminalReplies replies;
+  } clauses[] = {
+      {"console on the Linux console", env("linux"), {}},
+      {"palette inside tmux 3.3 or later", inTmux, {.version = "tmux 3.4"}},
+      {"256 inside older tmux or screen", inTmux, {.version = "tmux 3.2a"}},
+      {"256 inside older tmux or screen", inScreen, {}},
+      {"truecolor where COLORTERM says so", env("xterm-256color", "truecolor"), {}},
+      {"else 256", env("xterm-256color"), {}},
+  };
+  const auto named = [](std::string_view clause) {
+    const auto colours = ColourModeNamed(clause.substr(0, clause.find(' ')));
+    return colours ? ModeRequested(*colours) : std::nullopt;
+  };
+  for (const auto& c : clauses) {
+    SCOPED_TRACE(c.clause);
+    EXPECT_NE(help.find(c.clause), std::string::npos) << help;
+    const std::string_view clause =
+        std::string_view(c.clause).substr(std::string_view(c.clause).starts_with("else ") ? 5 : 0);
+    EXPECT_EQ(ChooseDrawingMode(ColourMode::Auto, c.environment, c.replies), named(clause));
+  }
+}
+
 TEST(ParseTerminalReplies, PicksTheRepliesOutOfTypedKeys) {
   const TerminalReplies replies = ParseTerminalReplies(
       "a\x1bP>|XTerm(390)\x1b\\"
@@ -221,6 +280,22 @@ TEST(ParseTerminalReplies, PicksTheRepliesOutOfTypedKeys) {
   EXPECT_FALSE(unfinished.attributesSeen);
   EXPECT_EQ(unfinished.typed, "x\x1bP>|XTe");  // left for the key decoder, which drops it
   EXPECT_EQ(ParseTerminalReplies("\x1b]4;1;rgb:cd/00").typed, "\x1b]4;1;rgb:cd/00");
+}
+
+// Cursor reports before and after one character of three bytes, as zutty and Eterm 0.9.6 gave
+// them under Xvfb: the first decodes UTF-8, the second counts bytes.
+TEST(ParseTerminalReplies, TellsByTheCursorWhetherUtf8IsDecoded) {
+  const auto decodes = [](std::string_view input) {
+    return DecodesUtf8(ParseTerminalReplies(input, true));
+  };
+  EXPECT_EQ(decodes("\x1b[1;1R\x1b[1;2R\x1b[?64;1;9;15;21;22c"), true);
+  EXPECT_EQ(decodes("\x1b[7;12R\x1b[7;15R"), false);
+  EXPECT_EQ(decodes("\x1b[?62c"), std::nullopt);
+  // Where no report was asked for, one is what Shift-F3 sends: a key.
+  EXPECT_EQ(ParseTerminalReplies("\x1b[1;2R").typed, "\x1b[1;2R");
+  const TerminalReplies split = ParseTerminalReplies("\x1b[1;1R\x1b[1;", true);
+  EXPECT_EQ(split.cursorColumns, std::vector<int>{1});
+  EXPECT_EQ(split.unfinished, 4u);
 }
 
 TEST(QuestionsText, AsksThePaletteWithBelAndTheAttributesLast) {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "model_terminal.h"
-#include "player/terminal/drawing_mode_choice.h"
+#include "output_census.h"
 #include "screen_difference.h"
 
 namespace player::terminal {
@@ -32,6 +32,21 @@ void ExpectShows(const ModelTerminal& terminal, const DisplaySnapshot& screen, D
 
 constexpr DrawingMode Modes[] = {DrawingMode::Palette, DrawingMode::TrueColour,
                                  DrawingMode::Colours256, DrawingMode::Console};
+
+// For the failures' messages.
+std::string DrawingModeName(DrawingMode mode) {
+  switch (mode) {
+    case DrawingMode::Palette:
+      return "palette";
+    case DrawingMode::TrueColour:
+      return "truecolor";
+    case DrawingMode::Colours256:
+      return "256";
+    case DrawingMode::Console:
+      return "console";
+  }
+  return "?";
+}
 
 // The model of the terminal each mode is for: the console's for its own mode.
 ModelTerminal TerminalFor(DrawingMode mode, int columns, int rows) {
@@ -116,7 +131,6 @@ TEST(FrameWriter, OnTheConsoleAColourChangeIsItsEntryAndTheCellsInIt) {
   std::string out;
   writer.Draw(screen, out);
   ASSERT_FALSE(terminal.Apply(out));
-  const auto sentBefore = writer.statistics().cellsSent;
   screen.colours[1] = {5, 5, 40};
   out.clear();
   writer.Draw(screen, out);
@@ -124,7 +138,7 @@ TEST(FrameWriter, OnTheConsoleAColourChangeIsItsEntryAndTheCellsInIt) {
             "\x1b]P4141"
             "4a2")
       << "entry 4 of the console is the PC's colour 1";
-  EXPECT_EQ(writer.statistics().cellsSent - sentBefore, 667u);
+  EXPECT_EQ(Census(out).glyphs, 667u);
   ASSERT_FALSE(terminal.Apply(out));
   ExpectShows(terminal, screen, DrawingMode::Console, "after the change");
 }
@@ -135,8 +149,12 @@ TEST(FrameWriter, CellsOfOneColourShareOneColourSequence) {
   for (auto& cell : screen.cells) cell = {'x', 3, 4};
   std::string out;
   writer.Draw(screen, out);
-  EXPECT_EQ(writer.statistics().colourSequences, 1u);
-  EXPECT_EQ(writer.statistics().cellsSent, 2000u);
+  const OutputCensus census = Census(out);
+  EXPECT_EQ(census.colourSequences, 1u);
+  EXPECT_EQ(census.glyphs, 2000u);
+  ModelTerminal terminal(80, 25);
+  ASSERT_FALSE(terminal.Apply(out));
+  ExpectShows(terminal, screen, DrawingMode::TrueColour, "one colour");
 }
 
 TEST(FrameWriter, UnchangedCellsAreSkipped) {
@@ -144,13 +162,12 @@ TEST(FrameWriter, UnchangedCellsAreSkipped) {
   DisplaySnapshot screen = BlankScreen();
   std::string out;
   writer.Draw(screen, out);
-  const auto sentBefore = writer.statistics().cellsSent;
   screen.cells[10 * 80 + 5].character = 'a';
   screen.cells[10 * 80 + 60].character = 'b';
   screen.cells[20 * 80 + 0].character = 'c';
   out.clear();
   writer.Draw(screen, out);
-  EXPECT_EQ(writer.statistics().cellsSent - sentBefore, 3u);
+  EXPECT_EQ(Census(out).glyphs, 3u);
   EXPECT_LT(out.size(), 100u);
 }
 

@@ -51,9 +51,11 @@ const Case Cases[] = {
     {"alt-up and alt-delete", "\x1b[1;3A\x1b[3;3~", {0x9800, 0xA300}},
     {"ctrl-enter as LF", "\n", {0x1C0A}},
     {"keypad enter in application mode", "\x1bOM", {0xE00D}},
-    {"ctrl-2, ctrl-6, ctrl--, ctrl-\\ and ctrl-]",
-     std::string("\0\x1e\x1f\x1c\x1d", 5),
-     {0x0300, 0x071E, 0x0C1F, 0x2B1C, 0x1B1D}},
+    {"ctrl-2, ctrl-6, ctrl-- and ctrl-]",
+     std::string("\0\x1e\x1f\x1d", 4),
+     {0x0300, 0x071E, 0x0C1F, 0x1B1D}},
+    // The BIOS stores 0000h for Ctrl-Break.
+    {"ctrl-backslash is ctrl-break", "\x1c", {0x0000}},
     {"alt-letter and alt-digit",
      "\x1bx\x1b"
      "1",

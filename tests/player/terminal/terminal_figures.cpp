@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "output_census.h"
 #include "pc/emulated/pc_keyboard.h"
 #include "player/run/front_end.h"
 #include "player/terminal/colour_codes.h"
 #include "player/terminal/cp437.h"
-#include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/screen_updater.h"
 
 using namespace player;
@@ -63,6 +63,36 @@ std::size_t PlainFullRedraw(const DisplaySnapshot& screen) {
   return out.size();
 }
 
+// The whole run's output, as a terminal reads it.
+struct RunCounts {
+  std::uint64_t frames = 0;  // that sent anything
+  std::uint64_t bytes = 0;
+  OutputCensus census;
+  void Add(const std::string& out) {
+    if (out.empty()) return;
+    ++frames;
+    bytes += out.size();
+    const OutputCensus more = Census(out);
+    census.glyphs += more.glyphs;
+    census.colourSequences += more.colourSequences;
+    census.paletteSequences += more.paletteSequences;
+  }
+};
+
+const char* ModeName(DrawingMode mode) {
+  switch (mode) {
+    case DrawingMode::Palette:
+      return "palette";
+    case DrawingMode::TrueColour:
+      return "truecolor";
+    case DrawingMode::Colours256:
+      return "256";
+    case DrawingMode::Console:
+      return "console";
+  }
+  return "?";
+}
+
 struct Figures {
   std::uint64_t glowFrames = 0;
   double glowBytesPerFrame = 0;
@@ -71,7 +101,7 @@ struct Figures {
   double fadeOutBytesPerLevel = 0;
   std::size_t plainRedraw = 0;
   double cpuPerEmulatedGlowSecond = 0;
-  DrawStatistics run;  // the frame writer's own counts
+  RunCounts run;
 };
 
 // The terminal player's drawing with no terminal and no waiting: the bytes of each frame, by the
@@ -96,6 +126,7 @@ class ByteCounter : public FrontEnd {
   void Show(const DisplaySnapshot& screen, Machine& m) override {
     out_.clear();
     updater_.Refresh(screen, out_);
+    counts.Add(out_);
     const bool nextFrameBegun = m.dac().Registers() != dacAtPause_;
     bytesByPause[m.pauseCount() + (nextFrameBegun ? 1 : 0)] += out_.size();
     if (plain == 0 && m.pauseCount() > FadeInLevels + 10) plain = PlainFullRedraw(screen);
@@ -104,13 +135,14 @@ class ByteCounter : public FrontEnd {
   void Ended(const DisplaySnapshot& screen, Machine& m) override {
     out_.clear();
     updater_.Finish(screen, out_);
+    counts.Add(out_);
     bytesByPause[m.pauseCount()] += out_.size();
   }
 
   std::map<std::uint64_t, std::uint64_t> bytesByPause;
   std::size_t plain = 0;
   std::vector<double> cpuAtPause{0}, secondsAtPause{0};  // indexed by pause number
-  const DrawStatistics& statistics() { return updater_.writer().statistics(); }
+  RunCounts counts;
 
  private:
   ScreenUpdater updater_;
@@ -150,7 +182,7 @@ Figures Measure(DrawingMode mode, double glowSeconds) {
   f.fadeInBytesPerLevel = static_cast<double>(fadeIn) / FadeInLevels;
   f.fadeOutBytesPerLevel = static_cast<double>(fadeOut) / FadeOutLevels;
   f.plainRedraw = counter.plain;
-  f.run = counter.statistics();
+  f.run = counter.counts;
   // From the first glow frame to the first level of the fade-out.
   f.cpuPerEmulatedGlowSecond = (cpuAtPause[glowLast + 1] - cpuAtPause[glowFirst]) /
                                (secondsAtPause[glowLast + 1] - secondsAtPause[glowFirst]);
@@ -164,27 +196,24 @@ int main(int argc, char** argv) {
   std::printf("glow of %.0f emulated seconds, default processor (33 MHz)\n", glowSeconds);
   std::printf("%-10s %9s %9s %10s %10s %12s %9s %12s\n", "mode", "glow B/f", "glow max",
               "fade-in B", "fade-out B", "plain redraw", "glow/plain", "CPU/emul s");
-  std::vector<std::pair<DrawingMode, DrawStatistics>> runs;
+  std::vector<std::pair<DrawingMode, RunCounts>> runs;
   for (const DrawingMode mode : {DrawingMode::Palette, DrawingMode::TrueColour,
                                  DrawingMode::Colours256, DrawingMode::Console}) {
     const Figures f = Measure(mode, glowSeconds);
-    std::printf("%-10s %9.1f %9llu %10.1f %10.1f %12zu %8.1f%% %10.2f ms\n", DrawingModeName(mode),
+    std::printf("%-10s %9.1f %9llu %10.1f %10.1f %12zu %8.1f%% %10.2f ms\n", ModeName(mode),
                 f.glowBytesPerFrame, static_cast<unsigned long long>(f.glowBytesMostInAFrame),
                 f.fadeInBytesPerLevel, f.fadeOutBytesPerLevel, f.plainRedraw,
                 100.0 * f.glowBytesPerFrame / static_cast<double>(f.plainRedraw),
                 1000.0 * f.cpuPerEmulatedGlowSecond);
     runs.emplace_back(mode, f.run);
   }
-  std::printf("\nthe whole run as the frame writer counts it\n");
-  std::printf("%-10s %8s %10s %11s %15s %12s %13s\n", "mode", "frames", "bytes", "cells sent",
-              "cells unchanged", "colour seqs", "palette seqs");
+  std::printf("\nthe whole run's output, as a terminal reads it\n");
+  std::printf("%-10s %8s %10s %11s %12s %13s\n", "mode", "frames", "bytes", "glyphs", "colour seqs",
+              "palette seqs");
   for (const auto& [mode, s] : runs) {
-    std::printf("%-10s %8llu %10llu %11llu %15llu %12llu %13llu\n", DrawingModeName(mode),
+    std::printf("%-10s %8llu %10llu %11zu %12zu %13zu\n", ModeName(mode),
                 static_cast<unsigned long long>(s.frames), static_cast<unsigned long long>(s.bytes),
-                static_cast<unsigned long long>(s.cellsSent),
-                static_cast<unsigned long long>(s.cellsUnchanged),
-                static_cast<unsigned long long>(s.colourSequences),
-                static_cast<unsigned long long>(s.paletteSequences));
+                s.census.glyphs, s.census.colourSequences, s.census.paletteSequences);
   }
   return 0;
 }

@@ -45,7 +45,7 @@ class ColourRecorder : public FrontEnd {
   void Show(const DisplaySnapshot& screen, pc::emulated::Machine& machine) override {
     sink_.clear();
     if (!updater_.Refresh(screen, sink_)) return;
-    const DisplaySnapshot& drawn = updater_.lastDrawn();
+    const DisplaySnapshot& drawn = screen;
     std::printf("%s{\"t\": %.6f, \"colours\": [", first_ ? "" : ",\n", machine.seconds());
     for (int k = 0; k < 16; ++k) {
       const Rgb8 c = Shown(mode_, drawn.colours[k]);
@@ -73,8 +73,12 @@ class ColourRecorder : public FrontEnd {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto mode = argc == 4 || argc == 5 ? DrawingModeNamed(argv[3]) : std::nullopt;
-  const auto last = argc == 5 ? DrawingModeNamed(argv[4]) : mode;
+  const auto named = [](const char* name) {
+    const auto colours = ColourModeNamed(name);
+    return colours ? ModeRequested(*colours) : std::nullopt;
+  };
+  const auto mode = argc == 4 || argc == 5 ? named(argv[3]) : std::nullopt;
+  const auto last = argc == 5 ? named(argv[4]) : mode;
   if (!mode || !last) {
     std::fputs("usage: colour_states SPEED ESC_AFTER_SECONDS truecolor|256|palette [256]\n",
                stderr);

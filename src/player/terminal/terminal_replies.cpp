@@ -1,16 +1,10 @@
-#include "player/terminal/version_query.h"
+#include "player/terminal/terminal_replies.h"
 
 #include <utility>
-
-#include "player/host/pacing.h"
 
 namespace player::terminal {
 
 namespace {
-
-constexpr std::string_view VersionQuestion = "\x1b[>0q";
-// A 24-bit colour set, the terminal asked how it holds the colours, the colours cleared again.
-constexpr std::string_view DirectColourQuestion = "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m";
 
 constexpr std::string_view VersionStart = "\x1bP>|";
 constexpr std::string_view SettingStart = "\x1bP1$r";
@@ -54,12 +48,49 @@ bool SaysDirectColour(std::string_view setting) {
          setting.find("38;2") != std::string_view::npos;
 }
 
+// A cursor position report at the start of `input`: CSI row ; column R. Its length, 0 when
+// `input` holds none, npos when it may be one whose rest has not come.
+std::size_t CursorReportLength(std::string_view input, int& column) {
+  if (!StartsWith(input, "\x1b[")) return 0;
+  int numbers[2] = {0, 0};
+  int count = 0;
+  for (std::size_t i = 2; i < input.size(); ++i) {
+    const char c = input[i];
+    if (c >= '0' && c <= '9' && numbers[count] < 10000) {
+      numbers[count] = numbers[count] * 10 + (c - '0');
+    } else if (c == ';' && count == 0) {
+      ++count;
+    } else if (c == 'R' && count == 1) {
+      column = numbers[1];
+      return i + 1;
+    } else {
+      return 0;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
-TerminalReplies ParseTerminalReplies(std::string_view input) {
+std::optional<bool> DecodesUtf8(const TerminalReplies& replies) {
+  if (replies.cursorColumns.size() < 2) return std::nullopt;
+  return replies.cursorColumns[1] - replies.cursorColumns[0] == 1;
+}
+
+TerminalReplies ParseTerminalReplies(std::string_view input, bool cursorReports) {
   TerminalReplies replies;
   while (!input.empty()) {
     std::string_view body;
+    if (cursorReports) {
+      int column = 0;
+      const std::size_t length = CursorReportLength(input, column);
+      if (length == std::string_view::npos) break;
+      if (length > 0) {
+        replies.cursorColumns.push_back(column);
+        input.remove_prefix(length);
+        continue;
+      }
+    }
     if (StartsWith(input, VersionStart)) {
       const auto length = StringLength(input, VersionStart, body);
       if (length == std::string_view::npos) break;
@@ -82,9 +113,16 @@ TerminalReplies ParseTerminalReplies(std::string_view input) {
       input.remove_prefix(length);
       continue;
     }
+    if (StartsWith(StatusReply, input.substr(0, StatusReply.size())) && input.size() >= 3) {
+      if (input.size() < StatusReply.size()) break;
+      ++replies.statusReplies;
+      input.remove_prefix(StatusReply.size());
+      continue;
+    }
     if (StartsWith(input, AttributesStart)) {
       const auto end = input.find('c');
       if (end == std::string_view::npos) break;
+      if (!replies.attributesSeen) replies.attributes = input.substr(2, end - 2);
       replies.attributesSeen = true;
       ++replies.attributesReplies;
       input.remove_prefix(end + 1);
@@ -98,60 +136,19 @@ TerminalReplies ParseTerminalReplies(std::string_view input) {
   return replies;
 }
 
-std::string PaletteQuestions() {
-  std::string text;
-  // Asked with BEL, which every terminal answers with; one answers ST with a lone ESC.
-  for (unsigned k = 0; k < 16; ++k) {
-    text += PaletteStart;
-    AppendNumber(text, k);
-    text += ";?\a";
-  }
-  return text + std::string(DirectColourQuestion);
-}
-
-std::string QuestionsText(const Questions& questions) {
-  std::string text;
-  if (questions.palette) text += PaletteQuestions();
-  if (questions.version) {
-    text += VersionQuestion;
-    if (!questions.palette) text += DirectColourQuestion;
-  }
-  text += AttributesRequest;
-  return text;
-}
-
-TerminalReplies AskTerminal(TerminalDevice& device, const Questions& questions,
-                            double timeoutSeconds) {
-  device.Write(QuestionsText(questions));
-  std::string input;
-  const double deadline = MonotonicSeconds() + timeoutSeconds;
-  for (;;) {
-    const double left = deadline - MonotonicSeconds();
-    if (left <= 0) break;
-    // A signal cuts a wait short; the player answers it once the wait is over.
-    if (!device.WaitForInput(left)) continue;
-    input += device.ReadAvailable();
-    if (ParseTerminalReplies(input).attributesSeen) break;
-  }
-  return ParseTerminalReplies(input);
-}
-
-}  // namespace player::terminal
-
-namespace player::terminal {
-
 std::string ReplyReader::Take(std::string_view input, double now) {
   if (held_.empty()) heldSince_ = now;
   held_.append(input);
   TerminalReplies replies = ParseTerminalReplies(held_);
   attributes_ += replies.attributesReplies;
+  status_ += replies.statusReplies;
   if (replies.versionSeen) version_ = replies.version;
   for (std::size_t k = 0; k < palette_.size(); ++k) {
     if (!replies.palette[k].empty()) palette_[k] = replies.palette[k];
   }
   if (replies.keepsDirectColour) keepsDirectColour_ = replies.keepsDirectColour;
   held_.clear();
-  if (replies.unfinished > 0 && now - heldSince_ < UnfinishedSeconds) {
+  if (replies.unfinished > 0 && now - heldSince_ < UnfinishedSequenceSeconds) {
     held_ = replies.typed.substr(replies.typed.size() - replies.unfinished);
     replies.typed.resize(replies.typed.size() - replies.unfinished);
   }
@@ -160,6 +157,10 @@ std::string ReplyReader::Take(std::string_view input, double now) {
 
 int ReplyReader::TakeAttributesReplies() {
   return std::exchange(attributes_, 0);
+}
+
+int ReplyReader::TakeStatusReplies() {
+  return std::exchange(status_, 0);
 }
 
 std::optional<std::string> ReplyReader::TakeVersion() {

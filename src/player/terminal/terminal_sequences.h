@@ -1,0 +1,25 @@
+// The escape sequences the player sends to any terminal, named once; the colours' own are in
+// colour_codes.h and console_codes.h, the requests in link_requests.h.
+#pragma once
+
+#include <string_view>
+
+namespace player::terminal {
+
+// How long the start of a sequence the terminal sends waits for its rest: a slow link splits a
+// reply, and a person types nothing in the middle of one.
+inline constexpr double UnfinishedSequenceSeconds = 1.0;
+
+// Every frame is one synchronized update: the terminal shows it whole.
+inline constexpr std::string_view BeginUpdate = "\x1b[?2026h";
+inline constexpr std::string_view EndUpdate = "\x1b[?2026l";
+// CAN: ends any sequence cut off mid-way.
+inline constexpr std::string_view Cancel = "\x18";
+inline constexpr std::string_view ResetAttributes = "\x1b[0m";
+inline constexpr std::string_view ClearScreen = "\x1b[2J";
+inline constexpr std::string_view ShowCursor = "\x1b[?25h";
+inline constexpr std::string_view HideCursor = "\x1b[?25l";
+// Starts a cursor position (CUP): the row, ';', the column and 'H' follow.
+inline constexpr std::string_view CursorPositionStart = "\x1b[";
+
+}  // namespace player::terminal
