@@ -205,7 +205,8 @@ TEST(Options, HelpGivesEachOptionsValueRangeAndColourModeInPlainWords) {
   // What each mode is, as a user must read it, and each default.
   for (const std::string said : {
            "auto the exact mode this terminal draws at the least cost; console on the Linux "
-           "console, 256 inside tmux or screen, else truecolor where COLORTERM says so, else 256",
+           "console, palette inside tmux 3.3 or later, 256 inside older tmux or screen, else "
+           "truecolor where COLORTERM says so, else 256",
            "palette its 16 colours set to the emulated ones",
            "truecolor 24-bit colours",
            "256 the 256-colour set",
