@@ -118,20 +118,37 @@ void FrameLink::Send(std::string_view frame, double now, bool waits) {
     frame.remove_prefix(cut);
     if (!frame.empty()) {
       pending_.append(EndUpdate);
-      pending_.append(AttributesRequest);
+      if (!closing_) pending_.append(AttributesRequest);
       pending_.append(BeginUpdate);
-    } else {
+    } else if (!closing_) {
       pending_.append(AttributesRequest);
     }
-    slices_.push_back({pending_.size() - before, true, waits});
+    slices_.push_back({pending_.size() - before, !closing_, waits && !closing_});
     waits = true;
   }
   Push(now);
 }
 
+void FrameLink::Closing(double now) {
+  if (closing_) return;
+  closing_ = true;
+  std::string out;
+  if (sliceStarted_) out = std::string(Cancel) + std::string(EndUpdate);
+  pending_.clear();
+  slices_.clear();
+  sliceStarted_ = false;
+  if (answers_ != Answers::No) {
+    out += StatusRequest;
+    awaitingStatus_ = true;
+  }
+  pending_ = out;
+  slices_.push_back({out.size(), false, false});
+  Push(now);
+}
+
 void FrameLink::SendLast(std::string_view bytes, double now) {
   std::string last;
-  if (answers_ != Answers::No) {
+  if (answers_ != Answers::No && !closing_) {
     last = StatusRequest;
     awaitingStatus_ = true;
   }

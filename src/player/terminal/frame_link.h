@@ -67,6 +67,10 @@ class FrameLink {
   // typed, and that the screen is at the last bytes.
   void SendLast(std::string_view bytes, double now);
   bool AwaitingLastReply() const { return awaitingStatus_; }
+  // The run is ending: the status request goes now, so that its reply comes back while the
+  // program winds down, and nothing sent from now on asks for another reply. What waits here
+  // unsent is dropped (ended first where it was cut off).
+  void Closing(double now);
   // Writes what waits, as far as the line takes it now and the link has room.
   void Push(double now);
   bool Idle() const { return pending_.empty(); }
@@ -113,6 +117,7 @@ class FrameLink {
   std::deque<Slice> slices_;  // of pending_
   bool sliceStarted_ = false;
   bool awaitingStatus_ = false;
+  bool closing_ = false;
 };
 
 }  // namespace player::terminal

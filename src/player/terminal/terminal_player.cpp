@@ -321,7 +321,11 @@ class TerminalPlayer : public FrontEnd {
   }
 
   // A signal that ends the run came: the player is gone soon after, whatever the terminal takes.
-  void EndSoon() { endBy_ = std::min(endBy_, MonotonicSeconds() + SignalEndSeconds); }
+  void EndSoon() {
+    const double now = MonotonicSeconds();
+    endBy_ = std::min(endBy_, now + SignalEndSeconds);
+    link_.Closing(now);
+  }
 
   // Writes what waits for the terminal and reads its replies until the last has come, or
   // `deadline` or a signal's end has. What is typed meanwhile is lost with them.

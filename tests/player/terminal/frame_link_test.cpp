@@ -267,3 +267,48 @@ TEST(FrameLink, MeetsEachLinksGoals) {
 
 }  // namespace
 }  // namespace player::terminal
+
+namespace player::terminal {
+namespace {
+
+// A break: the status request goes at once, and nothing sent after it asks for a reply, so the
+// last reply the terminal sends is in a round trip later, while the program winds down.
+TEST(FrameLink, ClosingAsksOnceAndNothingAfter) {
+  double now = 0;
+  SimulatedLink line(Distant(0.1), now);
+  FrameLink link(line);
+  int afterStatus = 0;
+  auto pump = [&](double until, int& statusAt) {
+    for (; now < until; now += TickSeconds) {
+      for (const auto reply : line.TakeReplies()) {
+        if (reply == SimulatedLink::Reply::Attributes) {
+          if (statusAt >= 0) ++afterStatus;
+          link.Answered(1, now);
+        } else {
+          link.StatusAnswered();
+          statusAt = static_cast<int>(now * 1000);
+        }
+      }
+      link.Push(now);
+      if (static_cast<int>(now * 1000) % 41 == 0 && link.Ready(now)) {
+        link.Send(Frame(static_cast<int>(now * 1000), PaletteFrame), now);
+      }
+    }
+  };
+  int statusAt = -1;
+  pump(5, statusAt);
+  link.Closing(now);
+  EXPECT_TRUE(link.AwaitingLastReply());
+  pump(5.3, statusAt);
+  link.SendLast(Frame(99999, LastFrame), now);
+  pump(8, statusAt);
+  EXPECT_FALSE(link.AwaitingLastReply());
+  EXPECT_EQ(afterStatus, 0);
+  // The round trip and what was in flight (palette frames: little).
+  EXPECT_GE(statusAt, 5200);
+  EXPECT_LE(statusAt, 5260);
+  EXPECT_EQ(line.RepliesOnTheWay(), 0u);
+}
+
+}  // namespace
+}  // namespace player::terminal
