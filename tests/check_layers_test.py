@@ -50,10 +50,25 @@ CASES = [
     ("program/intro/a.cpp", "// #include <vector>\n/*\n#include <vector>\n*/\n", None),
     ("pc/emulated/a.cpp", '#include <vector>\n#include "pc/emulated/machine.h"\n', None),
     ("player/main.cpp", '#include <iostream>\n#include "pc/emulated/machine.h"\n', None),
+    # The rooms of player/: down a floor, within a room, and main at the top pass; up a floor,
+    # across to another front end or into a room of no floor is caught.
+    ("player/run/a.cpp", '#include "player/host/pacing.h"\n#include "player/run/b.h"\n', None),
+    ("player/terminal/a.cpp", '#include "player/command_line/options.h"\n', None),
+    ("player/main.cpp", '#include "player/terminal/terminal_player.h"\n', None),
+    ("player/host/a.cpp", '#include "player/run/intro_run.h"\n',
+     "includes player/run/intro_run.h: player/host/ may include only the rooms below it"),
+    ("player/command_line/a.cpp", '#include "../pixels/text_image.h"\n',
+     "player/command_line/ may include only the rooms below it"),
+    ("player/window/a.cpp", '#include "player/terminal/key_decoder.h"\n',
+     "player/window/ may include only the rooms below it"),
+    ("player/attic/a.cpp", '#include "player/host/pacing.h"\n', "a room of no floor"),
 ]
 
 # Every include the cases name resolves to a file, as in a real tree.
 PRESENT = ["pc/pc.h", "pc/emulated/machine.h", "player/options.h", "program/palette/dac.h",
+           "player/host/pacing.h", "player/run/b.h", "player/run/intro_run.h",
+           "player/command_line/options.h", "player/terminal/terminal_player.h",
+           "player/pixels/text_image.h", "player/terminal/key_decoder.h",
            "program/intro/intro.h", "program/intro/reloadable_state.h"]
 
 

@@ -8,7 +8,10 @@ Usage: tools/check_layers.py [SRC [TESTS]]
 Code under program/, and pc/pc.h that it includes, may include only program/ headers, pc/pc.h and
 the standard headers that need no run-time library; code under pc/ may include nothing of program/
 or player/; code under player/ may include of program/ only its entry and its reloadable state.
-Tests keep the same layers: tests/program/, tests/pc/ and tests/player/ each include their own
+Inside player/ the rooms keep floors: host/ (the host's clock, signals and files), command_line/,
+run/ (the one run and what a front end is shown), pixels/, then the front ends (capture/,
+terminal/, window/, web/), none of which includes another; a room includes its own and those on
+lower floors; main.cpp, at the top, any. Tests keep the same layers: tests/program/, tests/pc/ and tests/player/ each include their own
 layer, what that layer may include and their own layer's tests; what a folder of tests needs
 beyond that it declares in TEST_NEEDS below, and a declaration nothing in its folder uses is a
 fault too. Each include that breaks the rule is printed as FILE:LINE: ..., and the status is 1;
@@ -63,6 +66,9 @@ TEST_NEEDS = {
     "player/pixels": ("program/palette/fades.h", "program/picture/show_picture.h",
                       "tests/program/scenario.h"),
 }
+# The floor of each room of player/: a room may include its own and the rooms below it.
+PLAYER_FLOORS = {"host": 1, "command_line": 2, "run": 3, "pixels": 4,
+                 "capture": 5, "terminal": 5, "window": 5, "web": 5}
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".c", ".inc", ".S"}
 
 INCLUDE = re.compile(r"^[ \t]*#[ \t]*include(?:_next)?[ \t]*(.*?)[ \t]*$", re.M)
@@ -137,6 +143,23 @@ def fault(layer_rule, kind, name):
     return None
 
 
+def room_fault(relative, kind, name):
+    """Why an include of a file in a room of player/ runs up a floor or across to another front
+    end, or None."""
+    parts, named = relative.split("/"), name.split("/")
+    if kind != "src" or len(parts) < 3 or named[0] != "player" or len(named) < 3:
+        return None
+    room, other = parts[1], named[1]
+    if room == other:
+        return None
+    if room not in PLAYER_FLOORS or other not in PLAYER_FLOORS:
+        return "includes %s: player/%s is a room of no floor (PLAYER_FLOORS)" % (
+            name, room if room not in PLAYER_FLOORS else other)
+    if PLAYER_FLOORS[other] >= PLAYER_FLOORS[room]:
+        return "includes %s: player/%s/ may include only the rooms below it" % (name, room)
+    return None
+
+
 def rule_of(relative):
     if relative == INTERFACE or relative.startswith("program/"):
         return "program"
@@ -157,7 +180,10 @@ def check(root):
             continue
         text = source.read_text(encoding="utf-8", errors="replace")
         for line, written in includes(text):
-            why = fault(layer_rule, *resolve(root, source, written))
+            resolved = resolve(root, source, written)
+            why = fault(layer_rule, *resolved)
+            if not why and layer_rule == "player":
+                why = room_fault(relative, *resolved)
             if why:
                 faults.append("%s:%d: %s" % (relative, line, why))
     return faults
