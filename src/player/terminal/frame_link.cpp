@@ -86,16 +86,17 @@ bool FrameLink::HasRoom(double now) {
   if (requests_.empty()) return true;
   // Until the first reply, one request at a time.
   if (bytesPerSecond() == 0) return false;
-  // A slice's reply answers for all of it at once: one more may be on the way meanwhile, so that
-  // the link is not left idle while the reply comes back.
   if (!Sliced())
     return static_cast<double>(InFlightBytes()) <= estimate_.InFlightBytes(FrameSeconds);
   // Over a slow link a request's round trip is mostly the bytes ahead of it on the link: that
-  // round trip is not let grow what may be in flight past a few slices' time.
-  const double slices = bytesPerSecond() * SlowLinkInFlightSeconds;
+  // round trip is not let grow what may be in flight past the shortest and two slices' time.
+  const double slices = bytesPerSecond() * (roundTripSeconds() + SlowLinkInFlightSeconds);
+  // A slice's reply answers for all of it at once: where the round trip is long beside a slice,
+  // one more may be on the way meanwhile, so that the link is not left idle while it comes back.
+  const double more =
+      std::min(static_cast<double>(SliceLength()), bytesPerSecond() * roundTripSeconds());
   return static_cast<double>(InFlightBytes()) <=
-         std::min(estimate_.InFlightBytes(FrameSeconds) + static_cast<double>(SliceLength()),
-                  slices);
+         std::min(estimate_.InFlightBytes(FrameSeconds) + more, slices);
 }
 
 bool FrameLink::Ready(double now) {
