@@ -7,9 +7,9 @@
 
 namespace player::terminal {
 
-void FrameLink::RequestSent(double now) {
+void FrameLink::RequestSent(double now, std::size_t bytes) {
   if (firstRequestAt_ < 0) firstRequestAt_ = now;
-  requests_.push_back({estimate_.Sending(now, requests_.empty(), true), 0});
+  requests_.push_back({estimate_.Sending(now, requests_.empty(), true), bytes});
 }
 
 void FrameLink::Probe(double now) {
@@ -66,7 +66,9 @@ void FrameLink::GiveUpIfLost(double now) {
   // Until the first reply, FirstAnswerSeconds decides.
   if (requests_.empty() || roundTripSeconds() == 0) return;
   const double due = roundTripSeconds() + InFlightSeconds();
-  const double wait = std::clamp(2 * due, ShortestLossWait, LongestLossWait);
+  // A measured link's bytes in flight are waited for, however long they take on it.
+  const double measured = bytesPerSecond() > 0 ? 1.5 * InFlightSeconds() : 0;
+  const double wait = std::max(std::clamp(2 * due, ShortestLossWait, LongestLossWait), measured);
   // Quiet since the oldest went, or since the last reply: the terminal answers in order.
   if (now - std::max(requests_.front().sent.at, lastAnswerAt_) <= wait) return;
   requests_.clear();
@@ -84,10 +86,17 @@ bool FrameLink::HasRoom(double now) {
   if (requests_.empty()) return true;
   // Until the first reply, one request at a time.
   if (bytesPerSecond() == 0) return false;
-  // A slice's reply answers for all of it at once: one more may be on the way meanwhile, so that
-  // the link is not left idle while the reply comes back.
-  const double more = Sliced() ? static_cast<double>(SliceLength()) : 0;
-  return static_cast<double>(InFlightBytes()) <= estimate_.InFlightBytes(FrameSeconds) + more;
+  if (!Sliced())
+    return static_cast<double>(InFlightBytes()) <= estimate_.InFlightBytes(FrameSeconds);
+  // Over a slow link a request's round trip is mostly the bytes ahead of it on the link: that
+  // round trip is not let grow what may be in flight past the shortest and two slices' time.
+  const double slices = bytesPerSecond() * (roundTripSeconds() + SlowLinkInFlightSeconds);
+  // A slice's reply answers for all of it at once: where the round trip is long beside a slice,
+  // one more may be on the way meanwhile, so that the link is not left idle while it comes back.
+  const double more =
+      std::min(static_cast<double>(SliceLength()), bytesPerSecond() * roundTripSeconds());
+  return static_cast<double>(InFlightBytes()) <=
+         std::min(estimate_.InFlightBytes(FrameSeconds) + more, slices);
 }
 
 bool FrameLink::Ready(double now) {

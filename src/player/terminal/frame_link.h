@@ -36,6 +36,10 @@ class FrameLink {
   static constexpr double SlowLinkBytesPerSecond = 50'000;
   static constexpr double SliceSeconds = 0.25;
   static constexpr std::size_t SliceBytes = 64;
+  // Over a slow link no more than this much of its time beyond the shortest round trip is in
+  // flight when a slice goes: the end waits for what is in flight (a pseudo-terminal's buffer is
+  // not flushed).
+  static constexpr double SlowLinkInFlightSeconds = 2 * SliceSeconds;
   // Once a reply was given up on before the link was measured (the first frame may take seconds
   // over a serial line), frames go in slices of this much until it is, so that the next reply
   // comes soon over the slowest link (2400 baud: about a second) and says what it carries.
@@ -48,9 +52,9 @@ class FrameLink {
 
   explicit FrameLink(TerminalLine& line) : line_(line) {}
 
-  // An attributes request went out at host time `now` with no frame before it (the start-up
-  // question).
-  void RequestSent(double now);
+  // An attributes request went out at host time `now` behind `bytes` of no frame (the start-up
+  // questions): its reply is the link's first measure.
+  void RequestSent(double now, std::size_t bytes = 0);
   // Sends an attributes request alone, so that the first answer does not wait for a frame.
   void Probe(double now);
   // The terminal answered `count` attributes requests, at `now`.

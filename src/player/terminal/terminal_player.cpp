@@ -164,10 +164,10 @@ class TerminalPlayer : public FrontEnd {
     environment_.virtualConsole = IsVirtualConsole(device_.fd());
     if (options_.colours == ColourMode::Auto && !EnvironmentDecides(environment)) {
       asked_ = true;
-      link_.RequestSent(MonotonicSeconds());
+      const Questions questions{.version = true, .palette = true, .decoding = true};
+      link_.RequestSent(MonotonicSeconds(), QuestionsText(questions).size());
       const TerminalReplies replies =
-          AskTerminal(device_, {.version = true, .palette = true, .decoding = true},
-                      VersionTimeoutSeconds, &SignalWatch::EndPending);
+          AskTerminal(device_, questions, VersionTimeoutSeconds, &SignalWatch::EndPending);
       if (DecodesUtf8(replies) == false) throw DecodesNoUtf8{};
       version_ = replies.version;
       const double now = MonotonicSeconds();

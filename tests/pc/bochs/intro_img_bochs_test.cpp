@@ -47,6 +47,26 @@ TEST_P(IntroImgInBochs, LeavesWhatTheEmulatedPcLeaves) {
 INSTANTIATE_TEST_SUITE_P(Scenarios, IntroImgInBochs, testing::ValuesIn(com_runs::Cases),
                          com_runs::ParamName());
 
+// The emulated PC has no graphics modes but 13h; these PCs' BIOSes have the others, each of which
+// the start-up replaces with 80x25 colour text, where the closing message then stands.
+TEST(IntroImgInBochs, AGraphicsModeIsReplacedByColourText) {
+  for (const char* mode : {"4", "5", "6", "D", "E", "10", "12"}) {
+    SCOPED_TRACE(std::string("mode ") + mode + "h");
+    const qemu_test::QemuRun run = RunInBochs(std::string("M") + mode + " K011B");
+    EXPECT_EQ(run.before.mode, std::stoi(mode, nullptr, 16));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.after.mode, 3);
+    EXPECT_EQ(run.after.columns, 80);
+    std::string line3;
+    for (int column = 0; column < 20; ++column) {
+      line3 += static_cast<char>(run.after.colourText.at(2 * (3 * 80 + column)));
+    }
+    EXPECT_EQ(line3, "beyond cool - kwy'95");
+    EXPECT_EQ(run.after.cursorRow, 4);
+    EXPECT_EQ(run.after.cursorColumn, 0);
+  }
+}
+
 // The builds of INTRO.COM that see an 8086's or a 286's FLAGS: the refusal's line at the cursor and
 // on standard output, status 1, nothing else touched; then the status line.
 class IntroImgOnAnOldProcessorInBochs : public testing::TestWithParam<const char*> {};

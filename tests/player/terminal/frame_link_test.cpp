@@ -61,9 +61,10 @@ Figures Play(const LinkShape& shape, std::size_t frameBytes, std::size_t lastFra
       }
     }
   };
-  // The start-up question, then the first frame at once.
-  line.WriteSome("\x1b[c");
-  link.RequestSent(now);
+  // The start-up questions (the palette's 16 and the version's, some 300 bytes) with the
+  // attributes request behind them, then the first frame at once.
+  line.WriteSome(std::string(300, '?') + "\x1b[c");
+  link.RequestSent(now, 303);
   link.Send(Frame(0, frameBytes), now, false);
   int sent = 0;
   double nextRefresh = RefreshSeconds;
