@@ -11,11 +11,11 @@ constexpr std::string_view VersionQuestion = "\x1b[>0q";
 constexpr std::string_view DirectColourQuestion = "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m";
 
 constexpr std::string_view PaletteQuestion = "\x1b]4;";
-// Cursor position report, a full block (U+2588, three bytes), report again; the block erased.
-constexpr std::string_view DecodingQuestion =
-    "\x1b"
-    "7\x1b[6n\xe2\x96\x88\x1b[6n\x1b"
-    "8\x1b[K";
+// Cursor position report, a full block (U+2588, three bytes), report again.
+constexpr std::string_view DecodingQuestion = "\x1b[6n\xe2\x96\x88\x1b[6n";
+// Around every question: what a terminal showed of any of them is erased again.
+constexpr std::string_view SaveCursor = "\x1b" "7";
+constexpr std::string_view BackAndErased = "\x1b" "8\x1b[K";
 
 }  // namespace
 
@@ -31,13 +31,14 @@ std::string PaletteQuestions() {
 }
 
 std::string QuestionsText(const Questions& questions) {
-  std::string text;
+  std::string text(SaveCursor);
   if (questions.decoding) text += DecodingQuestion;
   if (questions.palette) text += PaletteQuestions();
   if (questions.version) {
     text += VersionQuestion;
     if (!questions.palette) text += DirectColourQuestion;
   }
+  text += BackAndErased;
   text += AttributesRequest;
   return text;
 }
