@@ -37,10 +37,10 @@ VGA_BIOS = "/usr/share/vgabios/vgabios.bin"
 
 
 def qemu_runner():
-    spec = importlib.util.spec_from_file_location("qemu_run_intro", HERE.parent / "qemu" /
-                                                  "run_intro.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("qemu_run_intro",
+                                                   HERE.parent / "qemu" / "run_intro.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
