@@ -19,6 +19,9 @@ bool IsSubsequence(std::string_view part, std::string_view whole) {
 }
 
 void CheckAnyInput(std::string_view input) {
+  // With cursor reports picked out too, what is left is still a part of what was sent.
+  fuzz::Check(IsSubsequence(ParseTerminalReplies(input, true).typed, input),
+              "typed bytes that were not sent, cursor reports read");
   const auto replies = ParseTerminalReplies(input);
   fuzz::Check(IsSubsequence(replies.typed, input), "typed bytes that were not sent");
   fuzz::Check(input.find(replies.version) != std::string_view::npos, "a version not sent");
@@ -54,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // case, already covered by the one above.
   if (keys.find("\x1bP>|") != std::string::npos || keys.find("\x1b[?") != std::string::npos ||
       keys.find("\x1b]4;") != std::string::npos || keys.find("\x1bP1$r") != std::string::npos ||
-      version.find('\x1b') != std::string::npos || version.find('\a') != std::string::npos) {
+      keys.find("\x1b[0n") != std::string::npos || version.find('\x1b') != std::string::npos ||
+      version.find('\a') != std::string::npos) {
     return 0;
   }
   const std::string input =

@@ -43,6 +43,11 @@ std::size_t FrameLink::InFlightBytes() const {
   return bytes;
 }
 
+double FrameLink::InFlightBytesAt(double now) const {
+  const double rate = bytesPerSecond() > 0 ? bytesPerSecond() : SlowestBytesPerSecond;
+  return static_cast<double>(InFlightBytes()) + rate * std::max(givenUpGoneAt_ - now, 0.0);
+}
+
 double FrameLink::InFlightSeconds() const {
   const double rate = bytesPerSecond() > 0 ? bytesPerSecond() : SlowestBytesPerSecond;
   return static_cast<double>(InFlightBytes()) / rate;
@@ -71,6 +76,7 @@ void FrameLink::GiveUpIfLost(double now) {
   const double wait = std::max(std::clamp(2 * due, ShortestLossWait, LongestLossWait), measured);
   // Quiet since the oldest went, or since the last reply: the terminal answers in order.
   if (now - std::max(requests_.front().sent.at, lastAnswerAt_) <= wait) return;
+  givenUpGoneAt_ = std::max(givenUpGoneAt_, now) + InFlightSeconds();
   requests_.clear();
   lateRepliesUntil_ = now + LateReplySeconds;
   gaveUp_ = true;
@@ -83,11 +89,11 @@ bool FrameLink::HasRoom(double now) {
   }
   if (answers_ == Answers::No) return true;
   GiveUpIfLost(now);
-  if (requests_.empty()) return true;
+  if (requests_.empty() && now >= givenUpGoneAt_) return true;
   // Until the first reply, one request at a time.
   if (bytesPerSecond() == 0) return false;
-  if (!Sliced())
-    return static_cast<double>(InFlightBytes()) <= estimate_.InFlightBytes(FrameSeconds);
+  const double inFlight = InFlightBytesAt(now);
+  if (!Sliced()) return inFlight <= estimate_.InFlightBytes(FrameSeconds);
   // Over a slow link a request's round trip is mostly the bytes ahead of it on the link: that
   // round trip is not let grow what may be in flight past the shortest and two slices' time.
   const double slices = bytesPerSecond() * (roundTripSeconds() + SlowLinkInFlightSeconds);
@@ -95,8 +101,7 @@ bool FrameLink::HasRoom(double now) {
   // one more may be on the way meanwhile, so that the link is not left idle while it comes back.
   const double more =
       std::min(static_cast<double>(SliceLength()), bytesPerSecond() * roundTripSeconds());
-  return static_cast<double>(InFlightBytes()) <=
-         std::min(estimate_.InFlightBytes(FrameSeconds) + more, slices);
+  return inFlight <= std::min(estimate_.InFlightBytes(FrameSeconds) + more, slices);
 }
 
 bool FrameLink::Ready(double now) {
@@ -192,7 +197,9 @@ void FrameLink::Push(double now) {
 
 bool FrameLink::Behind(double now, double seconds) const {
   if (!pending_.empty()) return true;
-  if (answers_ == Answers::No || requests_.empty()) return false;
+  if (answers_ == Answers::No) return false;
+  if (givenUpGoneAt_ - now > seconds) return true;
+  if (requests_.empty()) return false;
   if (bytesPerSecond() > 0) return InFlightSeconds() > seconds;
   return now - requests_.front().sent.at > seconds;
 }

@@ -101,6 +101,8 @@ class FrameLink {
     bool waits;         // for room on the link
   };
   std::size_t InFlightBytes() const;
+  // What is in flight with what was given up on and may still be on the way at `now`.
+  double InFlightBytesAt(double now) const;
   double InFlightSeconds() const;
   // Whether frames go in slices.
   bool Sliced() const;
@@ -116,6 +118,8 @@ class FrameLink {
   double firstRequestAt_ = -1;
   double lastAnswerAt_ = 0;
   double lateRepliesUntil_ = 0;
+  // Given up on, the requests' bytes are still on the way: until then at the rate measured.
+  double givenUpGoneAt_ = 0;
   bool gaveUp_ = false;       // on a reply, at least once
   bool heldBack_ = false;     // a frame found no room since the last went
   std::deque<Slice> slices_;  // of pending_

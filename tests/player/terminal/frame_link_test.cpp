@@ -203,6 +203,22 @@ TEST(FrameLink, MeetsEachLinksGoals) {
       {"9600 baud, 256", Baud(9600), Colours256Frame, 0, 0, 0.05, 1.5, Any},
       {"9600 baud into a queue, 256", Distant(0, 960), Colours256Frame, 0, 0, 0.05, 1.5, Any},
       {"9600 baud into a queue, 24-bit", Distant(0, 960), TrueColourFrame, 0, 0, 0.05, 1.5, Any},
+      // A terminal (or the machine it runs on) busy now and then: replies held back, while the
+      // bytes given up on are still on the line.
+      {"9600 baud, palette, a reply in twenty 0.8 s late",
+       With(Baud(9600),
+            [](LinkShape& s) {
+              s.late = [](int n) { return n % 20 == 7 ? 0.8 : 0.0; };
+              s.lateHoldsBack = true;
+            }),
+       PaletteFrame, 0, 0, 0.05, 1.5, 2.5},
+      {"9600 baud, 256, a reply in twenty 0.8 s late",
+       With(Baud(9600),
+            [](LinkShape& s) {
+              s.late = [](int n) { return n % 20 == 7 ? 0.8 : 0.0; };
+              s.lateHoldsBack = true;
+            }),
+       Colours256Frame, 0, 0, 0.05, 1.5, Any},
       {"2400 baud, 24-bit", Baud(2400), TrueColourFrame, 0, 0, Any, 2.0, Any},
       {"2400 baud, 256", Baud(2400), Colours256Frame, 0, 0, Any, 2.0, Any},
       // Replies lost, late or twice: one wait at most, no burst after it. A lost last reply

@@ -59,7 +59,8 @@ void SimulatedLink::Arrive(const Byte& byte) {
     const int n = requests_++;
     if (!shape_.lost(n)) {
       const Reply reply = attributes ? Reply::Attributes : Reply::Status;
-      const double back = at + shape_.oneWaySeconds + shape_.late(n);
+      double back = at + shape_.oneWaySeconds + shape_.late(n);
+      if (shape_.lateHoldsBack && !replies_.empty()) back = std::max(back, replies_.back().at);
       for (int copies = shape_.duplicated(n) ? 2 : 1; copies > 0; --copies) {
         // In order, unless one is made late on purpose.
         auto place = std::upper_bound(replies_.begin(), replies_.end(), back,

@@ -24,6 +24,9 @@ struct LinkShape {
   std::function<bool(int)> lost = [](int) { return false; };
   std::function<double(int)> late = [](int) { return 0.0; };
   std::function<bool(int)> duplicated = [](int) { return false; };
+  // A late reply holds back those after it, as a terminal busy for a moment does; otherwise the
+  // others pass it.
+  bool lateHoldsBack = false;
   double stopsReadingAt = -1;  // the terminal takes nothing from then...
   double stopsReadingFor = 0;  // ...for this long
 };
