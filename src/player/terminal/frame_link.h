@@ -42,8 +42,9 @@ class FrameLink {
   static constexpr double SlowLinkInFlightSeconds = 2 * SliceSeconds;
   // Once a reply was given up on before the link was measured (the first frame may take seconds
   // over a serial line), frames go in slices of this much until it is, so that the next reply
-  // comes soon over the slowest link (2400 baud: about a second) and says what it carries.
-  static constexpr std::size_t UnmeasuredSliceBytes = 256;
+  // comes soon over the slowest link (2400 baud: two seconds) and says what it carries, while a
+  // fast one gets no flood of small updates.
+  static constexpr std::size_t UnmeasuredSliceBytes = 512;
   // What the loss wait takes the link to carry at least, until it is measured.
   static constexpr double SlowestBytesPerSecond = 240;
   // About the time from one frame of the intro to the next (the glow's is 41 ms): what the link

@@ -14,8 +14,11 @@ void LinkEstimate::Answered(const Sent& sent, std::size_t bytes, double now, boo
   deliveredAt_ = now;
   answeredSentAt_ = sent.at;
   const double trip = now - sent.at;
-  if (maybeLate && (shortest_ == 0 || trip < shortest_)) return;
-  if (trip > 0 && (shortest_ == 0 || trip < shortest_)) shortest_ = trip;
+  // A reply that may be a late one (it may answer for bytes sent long before) says nothing of a
+  // measured link, and of an unmeasured one only its rate: the link must be measured before the
+  // frames go whole again.
+  if (maybeLate && rate_ > 0) return;
+  if (!maybeLate && trip > 0 && (shortest_ == 0 || trip < shortest_)) shortest_ = trip;
   // Over the longer of the times the bytes took to go and to be answered for: replies that come
   // bunched together say nothing of a faster link.
   const double interval = std::max(now - sent.deliveredAt, sent.at - sent.answeredSentAt);

@@ -26,7 +26,7 @@ class LinkEstimate {
   // A request leaves at `now`; `nothingInFlight` when every one before it was answered.
   Sent Sending(double now, bool nothingInFlight, bool appLimited) const;
   // Its reply came at `now`, answering for `bytes`. `maybeLate` where the reply may be a late one
-  // for a request given up on: then one that came sooner than any round trip seen is no sample.
+  // for a request given up on: then it gives no round trip, and no rate of a measured link.
   void Answered(const Sent& sent, std::size_t bytes, double now, bool maybeLate);
 
   // Bytes a second; 0 until measured.
