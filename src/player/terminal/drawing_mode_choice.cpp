@@ -6,10 +6,6 @@ namespace player::terminal {
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view start) {
-  return text.substr(0, start.size()) == start;
-}
-
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
@@ -40,7 +36,7 @@ Terminal FromReply(std::string_view reply) {
                  {"Konsole ", Terminal::Konsole}, {"foot(", Terminal::Foot},
                  {"WezTerm ", Terminal::WezTerm}, {"iTerm2 ", Terminal::ITerm2}};
   for (const auto& known : replies) {
-    if (StartsWith(reply, known.start)) return known.terminal;
+    if (reply.starts_with(known.start)) return known.terminal;
   }
   return Terminal::Unknown;
 }
@@ -63,10 +59,10 @@ Terminal FromEnvironment(const TerminalEnvironment& environment) {
       {environment.kitty || environment.term == "xterm-kitty", Terminal::Kitty},
       {environment.konsole, Terminal::Konsole},
       {environment.alacritty || environment.term == "alacritty", Terminal::Alacritty},
-      {StartsWith(environment.term, "foot"), Terminal::Foot},
-      {environment.term == "st" || StartsWith(environment.term, "st-"), Terminal::St},
-      {StartsWith(environment.term, "rxvt-unicode"), Terminal::Urxvt},
-      {StartsWith(environment.term, "mlterm"), Terminal::Mlterm},
+      {environment.term.starts_with("foot"), Terminal::Foot},
+      {environment.term == "st" || environment.term.starts_with("st-"), Terminal::St},
+      {environment.term.starts_with("rxvt-unicode"), Terminal::Urxvt},
+      {environment.term.starts_with("mlterm"), Terminal::Mlterm},
       {environment.termProgram == "WezTerm", Terminal::WezTerm},
       {environment.termProgram == "iTerm.app", Terminal::ITerm2},
   };
@@ -108,12 +104,12 @@ DrawingMode CheapestExactMode(Terminal terminal) {
 // tmux answers the version question itself, and from 3.3 on takes OSC 4 into the pane's own
 // palette, which it draws with the outer terminal's exact colours.
 bool InsideTmux(const TerminalEnvironment& environment, std::string_view reply) {
-  return environment.insideTmux || StartsWith(environment.term, "tmux") ||
-         StartsWith(reply, "tmux ");
+  return environment.insideTmux || environment.term.starts_with("tmux") ||
+         reply.starts_with("tmux ");
 }
 
 bool TmuxTakesPalette(std::string_view reply) {
-  if (!StartsWith(reply, "tmux ")) return false;
+  if (!reply.starts_with("tmux ")) return false;
   reply.remove_prefix(5);
   while (!reply.empty() && (reply[0] < '0' || reply[0] > '9')) reply.remove_prefix(1);
   int numbers[2] = {0, 0};
@@ -129,8 +125,8 @@ bool TmuxTakesPalette(std::string_view reply) {
 
 // screen passes on no palette change, and reads 24-bit colours as other attributes.
 bool InsideScreen(const TerminalEnvironment& environment, std::string_view reply) {
-  return environment.insideScreen || StartsWith(environment.term, "screen") ||
-         StartsWith(reply, "screen");
+  return environment.insideScreen || environment.term.starts_with("screen") ||
+         reply.starts_with("screen");
 }
 
 // A terminal description of direct colour ("xterm-direct"), or the variable terminals set for

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "player/command_line/exit_status.h"
+#include "player/host/failure_report.h"
 #include "player/host/pacing.h"
 #include "player/run/display_snapshot.h"
 #include "player/run/front_end.h"
@@ -134,11 +136,10 @@ class TerminalPlayer : public FrontEnd {
     } catch (const DecodesNoUtf8&) {
       device_.RestoreModes();
       signals_.reset();
-      std::fputs(
-          "dosintro: this terminal does not decode UTF-8 (one character moved its cursor three "
-          "columns); the intro is drawn in UTF-8\n",
-          stderr);
-      return 1;
+      ReportFailure(stderr,
+                    "this terminal does not decode UTF-8 (one character moved its cursor three "
+                    "columns); the intro is drawn in UTF-8");
+      return CannotBeUsed;
     } catch (const HungUp&) {
       LoseTerminal();
     } catch (const TerminalGone&) {
@@ -445,34 +446,33 @@ int PlayInTerminal(const Options& options) {
   std::string error;
   const auto device = TerminalDevice::Open(error);
   if (!device) {
-    std::fprintf(stderr, "dosintro: %s\n", error.c_str());
-    return 1;
+    ReportFailure(stderr, "%s", error.c_str());
+    return CannotBeUsed;
   }
   const auto size = device->size();
   if (size.columns < NeededColumns || size.rows < NeededRows) {
-    std::fprintf(stderr, "dosintro: the terminal is %dx%d; the intro needs at least %dx%d\n",
-                 size.columns, size.rows, NeededColumns, NeededRows);
-    return 1;
+    ReportFailure(stderr, "the terminal is %dx%d; the intro needs at least %dx%d", size.columns,
+                  size.rows, NeededColumns, NeededRows);
+    return CannotBeUsed;
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == 0 || std::string(term) == "dumb") {
-    std::fputs("dosintro: this terminal (TERM=dumb or unset) cannot draw the intro\n", stderr);
-    return 1;
+    ReportFailure(stderr, "this terminal (TERM=dumb or unset) cannot draw the intro");
+    return CannotBeUsed;
   }
   if (const auto charset = UndrawableCharset()) {
-    std::fprintf(stderr,
-                 "dosintro: the locale's character set is %s; the intro is drawn in UTF-8 (try "
-                 "LC_ALL=C.UTF-8)\n",
-                 charset->c_str());
-    return 1;
+    ReportFailure(stderr,
+                  "the locale's character set is %s; the intro is drawn in UTF-8 (try "
+                  "LC_ALL=C.UTF-8)",
+                  charset->c_str());
+    return CannotBeUsed;
   }
   TerminalPlayer player(*device, options);
   const int status = player.Play();
   if (player.cropped()) {
-    std::fputs(
-        "dosintro: the terminal was made smaller than the screen during the run; part of it "
-        "was not shown\n",
-        stderr);
+    ReportFailure(stderr,
+                  "the terminal was made smaller than the screen during the run; part of it "
+                  "was not shown");
   }
   return status;
 }

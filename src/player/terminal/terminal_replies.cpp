@@ -11,10 +11,6 @@ constexpr std::string_view SettingStart = "\x1bP1$r";
 constexpr std::string_view PaletteStart = "\x1b]4;";
 constexpr std::string_view AttributesStart = "\x1b[?";
 
-bool StartsWith(std::string_view text, std::string_view start) {
-  return text.substr(0, start.size()) == start;
-}
-
 // The body of the string that `input` starts with (its introducer `start` skipped), and the
 // length of the whole; npos when it does not end in `input`. Terminals end a reply with ST or, to
 // a question ended with BEL, with BEL; an ESC before anything else begins a new sequence, and
@@ -51,7 +47,7 @@ bool SaysDirectColour(std::string_view setting) {
 // A cursor position report at the start of `input`: CSI row ; column R. Its length, 0 when
 // `input` holds none, npos when it may be one whose rest has not come.
 std::size_t CursorReportLength(std::string_view input, int& column) {
-  if (!StartsWith(input, "\x1b[")) return 0;
+  if (!input.starts_with("\x1b[")) return 0;
   int numbers[2] = {0, 0};
   int count = 0;
   for (std::size_t i = 2; i < input.size(); ++i) {
@@ -91,7 +87,7 @@ TerminalReplies ParseTerminalReplies(std::string_view input, bool cursorReports)
         continue;
       }
     }
-    if (StartsWith(input, VersionStart)) {
+    if (input.starts_with(VersionStart)) {
       const auto length = StringLength(input, VersionStart, body);
       if (length == std::string_view::npos) break;
       replies.version = body;
@@ -99,27 +95,27 @@ TerminalReplies ParseTerminalReplies(std::string_view input, bool cursorReports)
       input.remove_prefix(length);
       continue;
     }
-    if (StartsWith(input, SettingStart)) {
+    if (input.starts_with(SettingStart)) {
       const auto length = StringLength(input, SettingStart, body);
       if (length == std::string_view::npos) break;
       replies.keepsDirectColour = SaysDirectColour(body);
       input.remove_prefix(length);
       continue;
     }
-    if (StartsWith(input, PaletteStart)) {
+    if (input.starts_with(PaletteStart)) {
       const auto length = StringLength(input, PaletteStart, body);
       if (length == std::string_view::npos) break;
       TakePaletteEntry(body, replies.palette);
       input.remove_prefix(length);
       continue;
     }
-    if (StartsWith(StatusReply, input.substr(0, StatusReply.size())) && input.size() >= 3) {
+    if (StatusReply.starts_with(input.substr(0, StatusReply.size())) && input.size() >= 3) {
       if (input.size() < StatusReply.size()) break;
       ++replies.statusReplies;
       input.remove_prefix(StatusReply.size());
       continue;
     }
-    if (StartsWith(input, AttributesStart)) {
+    if (input.starts_with(AttributesStart)) {
       const auto end = input.find('c');
       if (end == std::string_view::npos) break;
       if (!replies.attributesSeen) replies.attributes = input.substr(2, end - 2);
