@@ -4,10 +4,6 @@ namespace player::terminal {
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view start) {
-  return text.substr(0, start.size()) == start;
-}
-
 // The length of the escape sequence `in` starts with (ESC first).
 std::size_t EscapeLength(std::string_view in) {
   if (in.size() < 2) return in.size();
@@ -38,10 +34,10 @@ OutputCensus Census(std::string_view output) {
       const std::size_t length = EscapeLength(output);
       const std::string_view sequence = output.substr(0, length);
       const bool reset = sequence == "\x1b[0m" || sequence == "\x1b[m";
-      if (StartsWith(sequence, "\x1b[") && sequence.back() == 'm' && !reset) {
+      if (sequence.starts_with("\x1b[") && sequence.back() == 'm' && !reset) {
         ++census.colourSequences;
       }
-      if (StartsWith(sequence, "\x1b]4;") || StartsWith(sequence, "\x1b]P")) {
+      if (sequence.starts_with("\x1b]4;") || sequence.starts_with("\x1b]P")) {
         ++census.paletteSequences;
       }
       if (sequence == "\x1b[?2026h") ++census.updates;

@@ -10,10 +10,6 @@ namespace {
 constexpr std::string_view Attributes = "\x1b[c";
 constexpr std::string_view Status = "\x1b[5n";
 
-bool EndsWith(const std::string& text, std::string_view end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 }  // namespace
 
 std::size_t SimulatedLink::WriteSome(std::string_view bytes) {
@@ -54,8 +50,8 @@ void SimulatedLink::Arrive(const Byte& byte) {
   const double at = byte.leaves + shape_.oneWaySeconds;
   recent_.push_back(byte.value);
   if (recent_.size() > 8) recent_.erase(0, recent_.size() - 8);
-  const bool attributes = EndsWith(recent_, Attributes);
-  if (attributes || EndsWith(recent_, Status)) {
+  const bool attributes = recent_.ends_with(Attributes);
+  if (attributes || recent_.ends_with(Status)) {
     const int n = requests_++;
     if (!shape_.lost(n)) {
       const Reply reply = attributes ? Reply::Attributes : Reply::Status;
