@@ -13,20 +13,20 @@
 namespace bochs_test {
 namespace {
 
-using com_runs::Case;
+using scenarios::Case;
 
 // Bochs counts the same instructions a second as QEMU's -icount shift=9, so QEMU's ticks serve.
 qemu_test::QemuRun RunInBochs(const std::string& description,
                               const std::string& image = TEST_MODE_IMG) {
-  const com_runs::StartFile start = qemu_test::QemuStart(description);
-  const std::string command = com_runs::Quoted(PYTHON) + " " + com_runs::Quoted(BOCHS_RUNNER) +
-                              " --bochs " + com_runs::Quoted(BOCHS) + " --image " +
-                              com_runs::Quoted(image) + " --time-limit 60 --start " +
-                              com_runs::Quoted(start.path().string());
+  const scenarios::StartFile start = qemu_test::QemuStart(description);
+  const std::string command = scenarios::Quoted(PYTHON) + " " + scenarios::Quoted(BOCHS_RUNNER) +
+                              " --bochs " + scenarios::Quoted(BOCHS) + " --image " +
+                              scenarios::Quoted(image) + " --time-limit 60 --start " +
+                              scenarios::Quoted(start.path().string());
   qemu_test::QemuRun run;
-  static_cast<com_runs::ComRun&>(run) =
-      com_runs::RunAndRead(command, [&](const std::filesystem::path& out) {
-        run.statusLine = com_runs::ReadStateFile(out / "STATUS_LINE.BIN");
+  static_cast<scenarios::ComRun&>(run) =
+      scenarios::RunAndRead(command, [&](const std::filesystem::path& out) {
+        run.statusLine = scenarios::ReadStateFile(out / "STATUS_LINE.BIN");
       });
   return run;
 }
@@ -36,7 +36,7 @@ class IntroImgInBochs : public testing::TestWithParam<Case> {};
 TEST_P(IntroImgInBochs, LeavesWhatTheEmulatedPcLeaves) {
   const Case& c = GetParam();
   qemu_test::QemuRun run = RunInBochs(c.description);
-  com_runs::EmulatedStart start = com_runs::StartOnTheEmulatedPc(c.description);
+  scenarios::EmulatedStart start = scenarios::StartOnTheEmulatedPc(c.description);
   // The QEMU tests' allowance: this VGA BIOS too has no 350-line text mode, so the 43-line start
   // comes out with 50 lines.
   if (start.start.rows == 43) start.start.rows = 50;
@@ -44,8 +44,8 @@ TEST_P(IntroImgInBochs, LeavesWhatTheEmulatedPcLeaves) {
   qemu_test::ExpectStatusLine(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, IntroImgInBochs, testing::ValuesIn(com_runs::Cases),
-                         com_runs::ParamName());
+INSTANTIATE_TEST_SUITE_P(Scenarios, IntroImgInBochs, testing::ValuesIn(scenarios::Cases),
+                         scenarios::ParamName());
 
 // The emulated PC has no graphics modes but 13h; these PCs' BIOSes have the others, each of which
 // the start-up replaces with 80x25 colour text, where the closing message then stands.

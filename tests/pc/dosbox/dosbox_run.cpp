@@ -6,17 +6,17 @@
 
 namespace dosbox_test {
 
-using com_runs::Quoted;
+using scenarios::Quoted;
 
 namespace {
 
 // DOSBox's deliveries come by timer tick: at 10000 cycles a millisecond the fade-in takes about
 // four ticks, a glow frame a sixth of one, each later fade about three and a half, so tick 20
 // falls in the glow, 22 in the fade-out and 25 in the last fade-in.
-constexpr com_runs::PhaseTicks DosboxTicks = {
+constexpr scenarios::PhaseTicks DosboxTicks = {
     .glow = 20, .fadeOutKey = 21, .fadeOut = 22, .lastFadeIn = 25};
 
-std::string RunnerCommand(const com_runs::StartFile& start, const std::string& program) {
+std::string RunnerCommand(const scenarios::StartFile& start, const std::string& program) {
   return Quoted(PYTHON) + " " + Quoted(RUN_INTRO_SCRIPT) + " --dosbox " + Quoted(DOSBOX) +
          " --intro " + Quoted(program) + " --setup " + Quoted(SETUP_COM) + " --readback " +
          Quoted(READBACK_COM) + " --start " + Quoted(start.path().string());
@@ -25,17 +25,17 @@ std::string RunnerCommand(const com_runs::StartFile& start, const std::string& p
 }  // namespace
 
 DosboxRun RunInDosbox(const std::string& description, const std::string& program) {
-  const com_runs::StartFile start(description, DosboxTicks);
-  return com_runs::RunAndRead(RunnerCommand(start, program));
+  const scenarios::StartFile start(description, DosboxTicks);
+  return scenarios::RunAndRead(RunnerCommand(start, program));
 }
 
 HoleRun RunInHole(int paragraphs, const std::string& description, const std::string& program) {
   HoleRun result;
-  const com_runs::StartFile start(description, DosboxTicks);
+  const scenarios::StartFile start(description, DosboxTicks);
   const std::string command = RunnerCommand(start, program) + " --hole-com " + Quoted(HOLE_COM) +
                               " --hole " + std::to_string(paragraphs);
-  result.run = com_runs::RunAndRead(command, [&](const std::filesystem::path& out) {
-    const std::string bytes = com_runs::ReadAll(out / "HOLE.BIN");
+  result.run = scenarios::RunAndRead(command, [&](const std::filesystem::path& out) {
+    const std::string bytes = scenarios::ReadAll(out / "HOLE.BIN");
     if (bytes.size() != sizeof result.hole || bytes.compare(0, 4, std::string("HL1\0", 4)) != 0) {
       throw std::runtime_error("not a file of HOLE.COM: " + (out / "HOLE.BIN").string());
     }
@@ -45,7 +45,7 @@ HoleRun RunInHole(int paragraphs, const std::string& description, const std::str
 }
 
 Snapshot SnapshotInDosbox(const std::string& program, int runs) {
-  const com_runs::TemporaryFolder out;
+  const scenarios::TemporaryFolder out;
   const std::filesystem::path file = out.path / "IMAGE.BIN";
   const std::string command = Quoted(PYTHON) + " " + Quoted(SNAPSHOT_SCRIPT) + " --dosbox " +
                               Quoted(DOSBOX) + " --program " + Quoted(program) + " --snapshot " +
@@ -54,7 +54,7 @@ Snapshot SnapshotInDosbox(const std::string& program, int runs) {
   if (std::system(command.c_str()) != 0) {
     throw std::runtime_error("the DOSBox run did not finish: " + command);
   }
-  const std::string bytes = com_runs::ReadAll(file);
+  const std::string bytes = scenarios::ReadAll(file);
   constexpr std::size_t HeaderBytes = 10;
   if (bytes.size() < HeaderBytes || bytes.compare(0, 4, std::string("SN1\0", 4)) != 0) {
     throw std::runtime_error("not a file of SNAPSHOT.COM: " + file.string());

@@ -10,7 +10,7 @@
 
 namespace dosbox_test {
 
-using DosboxRun = com_runs::ComRun;
+using DosboxRun = scenarios::ComRun;
 
 // Runs `program` (INTRO.COM unless named) as INTRO.COM from the start `description` gives
 // (start_script.h), each phase at DOSBox's tick for it; throws std::runtime_error if the run did

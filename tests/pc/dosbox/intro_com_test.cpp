@@ -9,21 +9,21 @@
 namespace dosbox_test {
 namespace {
 
-using com_runs::Case;
+using scenarios::Case;
 
 class IntroComInDosbox : public testing::TestWithParam<Case> {};
 
 TEST_P(IntroComInDosbox, LeavesWhatTheEmulatedPcLeaves) {
   const Case& c = GetParam();
-  const com_runs::ComRun run = RunInDosbox(c.description);
+  const scenarios::ComRun run = RunInDosbox(c.description);
   // DOSBox's video BIOS puts a cursor shape one line lower than SeaVGABIOS and the emulated PC
   // (0506h on lines 13-14 of a 16-line cell, 6-7 of an 8-line one).
-  ExpectLeavesWhatTheEmulatedPcLeaves(run, c, com_runs::StartOnTheEmulatedPc(c.description),
+  ExpectLeavesWhatTheEmulatedPcLeaves(run, c, scenarios::StartOnTheEmulatedPc(c.description),
                                       "DOSBox", 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, IntroComInDosbox, testing::ValuesIn(com_runs::Cases),
-                         com_runs::ParamName());
+INSTANTIATE_TEST_SUITE_P(Scenarios, IntroComInDosbox, testing::ValuesIn(scenarios::Cases),
+                         scenarios::ParamName());
 
 }  // namespace
 }  // namespace dosbox_test

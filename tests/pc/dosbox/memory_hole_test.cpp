@@ -52,8 +52,8 @@ void ExpectWithinItsBlock(const HoleRun& run, int paragraphs, const HoleRun& dos
 }
 
 void ExpectPlays(const HoleRun& run) {
-  const com_runs::Case& c = com_runs::CaseNamed("EscTypedAhead");
-  ExpectLeavesWhatTheEmulatedPcLeaves(run.run, c, com_runs::StartOnTheEmulatedPc(c.description),
+  const scenarios::Case& c = scenarios::CaseNamed("EscTypedAhead");
+  ExpectLeavesWhatTheEmulatedPcLeaves(run.run, c, scenarios::StartOnTheEmulatedPc(c.description),
                                       "DOSBox", 1);
 }
 
@@ -69,14 +69,14 @@ TEST_P(IntroComInAHole, StaysWithinItsBlockAndPlaysOrSaysWhatItNeeds) {
   const Hole& h = GetParam();
   const HoleRun dosAlone = RunInHole(h.paragraphs, "", ENDS_COM);
   ASSERT_EQ(dosAlone.hole.child, dosAlone.hole.hole);
-  const HoleRun run = RunInHole(h.paragraphs, com_runs::CaseNamed("EscTypedAhead").description);
+  const HoleRun run = RunInHole(h.paragraphs, scenarios::CaseNamed("EscTypedAhead").description);
   ExpectWithinItsBlock(run, h.paragraphs, dosAlone);
   if (h.plays) {
     ExpectPlays(run);
     return;
   }
   EXPECT_EQ(run.run.status, 8);
-  com_runs::ExpectNothingChanged(run.run);
+  scenarios::ExpectNothingChanged(run.run);
   std::smatch need;
   ASSERT_TRUE(std::regex_match(run.run.standardOutput, need,
                                std::regex("INTRO needs ([0-9]+) KB of free memory\\.\r\n")))
@@ -85,13 +85,13 @@ TEST_P(IntroComInAHole, StaysWithinItsBlockAndPlaysOrSaysWhatItNeeds) {
   const int kilobytes = std::stoi(need[1]);
   EXPECT_GT(kilobytes * ParagraphsPerKilobyte, h.paragraphs);
   const HoleRun enough = RunInHole(kilobytes * ParagraphsPerKilobyte,
-                                   com_runs::CaseNamed("EscTypedAhead").description);
+                                   scenarios::CaseNamed("EscTypedAhead").description);
   ExpectWithinItsBlock(enough, kilobytes * ParagraphsPerKilobyte,
                        RunInHole(kilobytes * ParagraphsPerKilobyte, "", ENDS_COM));
   ExpectPlays(enough);
 }
 
-INSTANTIATE_TEST_SUITE_P(Holes, IntroComInAHole, testing::ValuesIn(Holes), com_runs::ParamName());
+INSTANTIATE_TEST_SUITE_P(Holes, IntroComInAHole, testing::ValuesIn(Holes), scenarios::ParamName());
 
 }  // namespace
 }  // namespace dosbox_test

@@ -27,11 +27,11 @@ TEST_P(IntroComOnAnOldProcessor, SaysSoAndEndsWithStatusOne) {
   const DosboxRun run = RunInDosbox("M3 A1E C0A14 K011B", GetParam().program);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.standardOutput, "INTRO needs a 386 or better.\r\n");
-  com_runs::ExpectNothingChanged(run);
+  scenarios::ExpectNothingChanged(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, IntroComOnAnOldProcessor, testing::ValuesIn(OldProcessors),
-                         com_runs::ParamName());
+                         scenarios::ParamName());
 
 }  // namespace
 }  // namespace dosbox_test

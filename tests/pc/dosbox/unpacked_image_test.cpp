@@ -46,7 +46,7 @@ TEST_P(PackedProgramInDosbox, UnpacksToThePlainImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, PackedProgramInDosbox, testing::ValuesIn(PackedPrograms),
-                         com_runs::ParamName());
+                         scenarios::ParamName());
 
 }  // namespace
 }  // namespace dosbox_test

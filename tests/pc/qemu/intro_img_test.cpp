@@ -16,11 +16,11 @@
 namespace qemu_test {
 namespace {
 
-using com_runs::Case;
+using scenarios::Case;
 
 // SeaVGABIOS has no 350-line text mode: the 43-line start comes out with 50 lines.
-com_runs::EmulatedStart StartOnQemu(const Case& c) {
-  com_runs::EmulatedStart e = com_runs::StartOnTheEmulatedPc(c.description);
+scenarios::EmulatedStart StartOnQemu(const Case& c) {
+  scenarios::EmulatedStart e = scenarios::StartOnTheEmulatedPc(c.description);
   if (e.start.rows == 43) e.start.rows = 50;
   return e;
 }
@@ -40,8 +40,8 @@ TEST_P(IntroImgInQemu, LeavesWhatTheEmulatedPcLeaves) {
   ExpectStatusLine(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, IntroImgInQemu, testing::ValuesIn(com_runs::Cases),
-                         com_runs::ParamName());
+INSTANTIATE_TEST_SUITE_P(Scenarios, IntroImgInQemu, testing::ValuesIn(scenarios::Cases),
+                         scenarios::ParamName());
 
 // Keys from the monitor come at a host-timed moment, somewhere in the fade-in or the glow: the
 // run must end as the scenario with the key during the glow does.
@@ -57,9 +57,9 @@ void PrintTo(const MonitorCase& c, std::ostream* out) {
 class MonitorKeys : public testing::TestWithParam<MonitorCase> {};
 
 TEST_P(MonitorKeys, EndTheRunAsTheKeyboardDoes) {
-  const Case& c = com_runs::CaseNamed(GetParam().endsAs);
+  const Case& c = scenarios::CaseNamed(GetParam().endsAs);
   const QemuRun run = RunInQemu("M3 A07", {GetParam().key});
-  ExpectLeavesWhatTheEmulatedPcLeaves(run, c, com_runs::StartOnTheEmulatedPc(c.description),
+  ExpectLeavesWhatTheEmulatedPcLeaves(run, c, scenarios::StartOnTheEmulatedPc(c.description),
                                       "QEMU");
   ExpectStatusLine(run);
 }
@@ -110,14 +110,14 @@ TEST_P(IntroImgOnAnOldProcessor, ShowsTheLineAndTheStatusLine) {
 INSTANTIATE_TEST_SUITE_P(Builds, IntroImgOnAnOldProcessor,
                          testing::Values(OldProcessor{"Intel8086", AS_8086_IMG},
                                          OldProcessor{"Intel286", AS_286_IMG}),
-                         com_runs::ParamName());
+                         scenarios::ParamName());
 
 // The test mode is in the tests' image alone: the name of the fw_cfg file it reads is there, and
 // nowhere on the shipped floppy.
 TEST(ShippedImage, HoldsNoTestMode) {
   const std::string name = start_record::FwCfgName;
-  EXPECT_NE(com_runs::ReadAll(TEST_MODE_IMG).find(name), std::string::npos);
-  EXPECT_EQ(com_runs::ReadAll(SHIPPED_IMG).find(name), std::string::npos);
+  EXPECT_NE(scenarios::ReadAll(TEST_MODE_IMG).find(name), std::string::npos);
+  EXPECT_EQ(scenarios::ReadAll(SHIPPED_IMG).find(name), std::string::npos);
 }
 
 }  // namespace

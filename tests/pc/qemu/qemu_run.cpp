@@ -7,14 +7,14 @@
 
 namespace qemu_test {
 
-using com_runs::Quoted;
+using scenarios::Quoted;
 
 namespace {
 
 // With -icount shift=9 every instruction takes 512 ns of virtual time: the fade-in ends at tick
 // 18, glow frames take a little over a tick, the fade-out runs from about tick 26 to 44 after an
 // ESC at 25, and the last fade-in from 44 to 62.
-constexpr com_runs::PhaseTicks QemuTicks = {
+constexpr scenarios::PhaseTicks QemuTicks = {
     .glow = 25, .fadeOutKey = 30, .fadeOut = 34, .lastFadeIn = 52};
 
 }  // namespace
@@ -24,26 +24,26 @@ std::string RunnerCommand(const std::string& image) {
          Quoted(image);
 }
 
-com_runs::StartFile QemuStart(const std::string& description) {
-  return com_runs::StartFile(description, QemuTicks);
+scenarios::StartFile QemuStart(const std::string& description) {
+  return scenarios::StartFile(description, QemuTicks);
 }
 
 QemuRun RunInQemu(const std::string& description, const std::vector<std::string>& monitorKeys,
                   const std::string& image) {
-  const com_runs::StartFile start = QemuStart(description);
+  const scenarios::StartFile start = QemuStart(description);
   std::string command = RunnerCommand(image) + " --start " + Quoted(start.path().string());
   for (const std::string& key : monitorKeys) command += " --sendkey " + Quoted(key);
   QemuRun run;
-  static_cast<com_runs::ComRun&>(run) =
-      com_runs::RunAndRead(command, [&](const std::filesystem::path& out) {
-        run.statusLine = com_runs::ReadStateFile(out / "STATUS_LINE.BIN");
+  static_cast<scenarios::ComRun&>(run) =
+      scenarios::RunAndRead(command, [&](const std::filesystem::path& out) {
+        run.statusLine = scenarios::ReadStateFile(out / "STATUS_LINE.BIN");
       });
   return run;
 }
 
 void ExpectStatusLine(const QemuRun& run) {
   constexpr std::uint8_t Attribute = 0x07;
-  const com_runs::MachineState& shown = run.statusLine;
+  const scenarios::MachineState& shown = run.statusLine;
   const std::string text =
       "exit status " + std::to_string(run.status) + ", press a key to start again";
   const int columns = shown.columns;

@@ -8,8 +8,8 @@
 
 namespace qemu_test {
 
-struct QemuRun : com_runs::ComRun {
-  com_runs::MachineState statusLine;  // once the loader has shown its status line
+struct QemuRun : scenarios::ComRun {
+  scenarios::MachineState statusLine;  // once the loader has shown its status line
 };
 
 // Runs `image` (built with the loader's test mode) from the start `description` gives
@@ -19,7 +19,7 @@ QemuRun RunInQemu(const std::string& description, const std::vector<std::string>
                   const std::string& image = TEST_MODE_IMG);
 
 // The start `description` gives, each phase at QEMU's tick for it, for the runner's --start.
-com_runs::StartFile QemuStart(const std::string& description);
+scenarios::StartFile QemuStart(const std::string& description);
 
 // The command that boots `image`, without its --start and --out.
 std::string RunnerCommand(const std::string& image = TEST_MODE_IMG);

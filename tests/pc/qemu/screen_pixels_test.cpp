@@ -27,18 +27,18 @@ using player::DisplaySnapshot;
 
 struct Dump {
   Picture screen;
-  com_runs::MachineState frozen;  // the state QEMU held still in
+  scenarios::MachineState frozen;  // the state QEMU held still in
 };
 
 Dump DumpScreen(const std::string& description) {
-  const com_runs::TemporaryFolder out;
-  const com_runs::StartFile start = QemuStart(description);
+  const scenarios::TemporaryFolder out;
+  const scenarios::StartFile start = QemuStart(description);
   const std::string ppm = (out.path / "screen.ppm").string();
   const std::string command =
-      RunnerCommand() + " --start " + com_runs::Quoted(start.path().string()) + " --screendump " +
-      com_runs::Quoted(ppm) + " --out " + com_runs::Quoted(out.path.string());
+      RunnerCommand() + " --start " + scenarios::Quoted(start.path().string()) + " --screendump " +
+      scenarios::Quoted(ppm) + " --out " + scenarios::Quoted(out.path.string());
   if (std::system(command.c_str()) != 0) throw std::runtime_error("no screen dump: " + command);
-  return {ReadPpm(ppm), com_runs::ReadStateFile(out.path / "FROZEN.BIN")};
+  return {ReadPpm(ppm), scenarios::ReadStateFile(out.path / "FROZEN.BIN")};
 }
 
 class ScreenPixels : public testing::Test {
@@ -60,9 +60,9 @@ player::pixels::TextRenderer* ScreenPixels::renderer = nullptr;
 TEST_F(ScreenPixels, TheClosingScreenIsQemusPicture) {
   for (const char* caseName : {"EscTypedAhead", "FortyColumnMode"}) {
     SCOPED_TRACE(caseName);
-    const com_runs::Case& c = com_runs::CaseNamed(caseName);
+    const scenarios::Case& c = scenarios::CaseNamed(caseName);
     const Dump dump = DumpScreen(std::string(c.description) + " F2000");
-    auto machine = com_runs::PreparedMachine(com_runs::StartOnTheEmulatedPc(c.description));
+    auto machine = scenarios::PreparedMachine(scenarios::StartOnTheEmulatedPc(c.description));
     player::RunIntro(*machine);
     const DisplaySnapshot snapshot = player::TakeSnapshot(*machine);
     EXPECT_TRUE(snapshot.cursorVisible);
@@ -76,7 +76,7 @@ TEST_F(ScreenPixels, GlowFramesAreQemusPictures) {
     SCOPED_TRACE("held at tick " + std::to_string(tick));
     const Dump dump = DumpScreen("M3 A07 F" + std::to_string(tick));
     const int frame =
-        com_runs::GlowFrameShowing(dump.frozen.TextColour(1).blue, dump.frozen.TextColour(8).red);
+        scenarios::GlowFrameShowing(dump.frozen.TextColour(1).blue, dump.frozen.TextColour(8).red);
     ASSERT_GT(frame, 0) << "QEMU held still outside the glow";
     Machine machine;
     scenario::Prepare(machine, {});
@@ -95,13 +95,13 @@ TEST_F(ScreenPixels, GlowFramesAreQemusPictures) {
 // The shipped image, booted as any PC boots it: ESC, the status line under the closing message, a
 // key, and the intro again.
 TEST_F(ScreenPixels, APlainBootEndsWithTheStatusLineAndAKeyStartsAgain) {
-  const com_runs::TemporaryFolder out;
+  const scenarios::TemporaryFolder out;
   const std::string command =
-      RunnerCommand(SHIPPED_IMG) + " --plain-boot " + com_runs::Quoted(out.path.string());
+      RunnerCommand(SHIPPED_IMG) + " --plain-boot " + scenarios::Quoted(out.path.string());
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-  const com_runs::Case& c = com_runs::CaseNamed("EscTypedAhead");
-  auto ended = com_runs::PreparedMachine(com_runs::StartOnTheEmulatedPc(c.description));
+  const scenarios::Case& c = scenarios::CaseNamed("EscTypedAhead");
+  auto ended = scenarios::PreparedMachine(scenarios::StartOnTheEmulatedPc(c.description));
   EXPECT_EQ(player::RunIntro(*ended), 0);
   // At the start of the cursor's line, cleared in grey on black.
   const std::string line = "exit status 0, press a key to start again";

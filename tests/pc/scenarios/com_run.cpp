@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace com_runs {
+namespace scenarios {
 
 namespace fs = std::filesystem;
 
@@ -54,4 +54,4 @@ ComRun RunAndRead(const std::string& command,
   return run;
 }
 
-}  // namespace com_runs
+}  // namespace scenarios

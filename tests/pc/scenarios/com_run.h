@@ -10,7 +10,7 @@
 #include "machine_state.h"
 #include "start_script.h"
 
-namespace com_runs {
+namespace scenarios {
 
 struct ComRun {
   MachineState before;  // the start the scenario made, as INTRO.COM found it
@@ -53,4 +53,4 @@ class StartFile {
   std::filesystem::path path_;
 };
 
-}  // namespace com_runs
+}  // namespace scenarios

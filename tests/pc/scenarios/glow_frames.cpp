@@ -8,7 +8,7 @@
 #include "player/run/intro_program.h"
 #include "scenario.h"
 
-namespace com_runs {
+namespace scenarios {
 
 namespace {
 
@@ -67,4 +67,4 @@ int GlowFrameShowing(std::uint8_t blue, std::uint8_t red) {
   return 0;
 }
 
-}  // namespace com_runs
+}  // namespace scenarios

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace com_runs {
+namespace scenarios {
 
 // The glow frame (1 to the length of its period) that shows this blue of colour 1 and red of
 // colour 8, or 0 for none. The frames are recorded from an unstopped glow on the emulated PC,
@@ -11,4 +11,4 @@ namespace com_runs {
 // std::runtime_error if what it showed does not repeat.
 int GlowFrameShowing(std::uint8_t blue, std::uint8_t red);
 
-}  // namespace com_runs
+}  // namespace scenarios

@@ -7,7 +7,7 @@
 
 #include "state_record.h"
 
-namespace com_runs {
+namespace scenarios {
 
 namespace {
 
@@ -85,7 +85,7 @@ MachineState StateOf(const pc::emulated::Machine& machine) {
   return s;
 }
 
-}  // namespace com_runs
+}  // namespace scenarios
 
 namespace pc::emulated {
 

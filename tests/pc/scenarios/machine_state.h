@@ -11,7 +11,7 @@
 #include "pc/emulated/attribute_controller.h"
 #include "pc/emulated/machine.h"
 
-namespace com_runs {
+namespace scenarios {
 
 using pc::emulated::DacColour;
 
@@ -42,7 +42,7 @@ MachineState ReadStateFile(const std::filesystem::path& file);
 
 MachineState StateOf(const pc::emulated::Machine& machine);
 
-}  // namespace com_runs
+}  // namespace scenarios
 
 namespace pc::emulated {
 std::ostream& operator<<(std::ostream& out, const DacColour& colour);

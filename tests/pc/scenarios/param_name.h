@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace com_runs {
+namespace scenarios {
 
 struct ParamName {
   template <typename Param>
@@ -14,4 +14,4 @@ struct ParamName {
   }
 };
 
-}  // namespace com_runs
+}  // namespace scenarios

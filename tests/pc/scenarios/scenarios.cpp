@@ -20,7 +20,7 @@ void PrintTo(const FarPointer& p, std::ostream* out) {
 }
 }  // namespace pc
 
-namespace com_runs {
+namespace scenarios {
 
 namespace {
 
@@ -235,4 +235,4 @@ void ExpectNothingChanged(const ComRun& run) {
   EXPECT_EQ(run.after.colourText, run.before.colourText);
 }
 
-}  // namespace com_runs
+}  // namespace scenarios

@@ -13,7 +13,7 @@
 #include "scenario.h"
 #include "start_script.h"
 
-namespace com_runs {
+namespace scenarios {
 
 // ESC arrives as glow frame 40's pause begins; the fade-out's pauses follow it, then the last
 // fade-in's.
@@ -60,4 +60,4 @@ void ExpectLeavesWhatTheEmulatedPcLeaves(const ComRun& run, const Case& c,
 // Ctrl-Break vector hold is what they held before it.
 void ExpectNothingChanged(const ComRun& run);
 
-}  // namespace com_runs
+}  // namespace scenarios

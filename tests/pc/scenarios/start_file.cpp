@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   std::string bytes;
   try {
     bytes =
-        com_runs::StartFileBytes(com_runs::StartEntries(com_runs::ParseStart(argv[1]), nullptr));
+        scenarios::StartFileBytes(scenarios::StartEntries(scenarios::ParseStart(argv[1]), nullptr));
   } catch (const std::invalid_argument& error) {
     std::fprintf(stderr, "start_file: %s\n", error.what());
     return 2;

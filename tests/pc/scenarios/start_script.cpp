@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace com_runs {
+namespace scenarios {
 
 namespace {
 
@@ -182,4 +182,4 @@ std::string StartFileBytes(const std::vector<start_record::Entry>& entries) {
   return bytes;
 }
 
-}  // namespace com_runs
+}  // namespace scenarios

@@ -17,7 +17,7 @@
 
 #include "start_record.h"
 
-namespace com_runs {
+namespace scenarios {
 
 enum class Phase : std::uint8_t {
   Glow,        // ESC, or a Ctrl-Break, during the glow
@@ -53,4 +53,4 @@ std::vector<start_record::Entry> StartEntries(const std::vector<Step>& steps,
 // The entries as the file SETUP.COM and the test mode read.
 std::string StartFileBytes(const std::vector<start_record::Entry>& entries);
 
-}  // namespace com_runs
+}  // namespace scenarios

@@ -18,7 +18,7 @@ void PrintTo(const Entry& e, std::ostream* out) {
 }
 }  // namespace start_record
 
-namespace com_runs {
+namespace scenarios {
 namespace {
 
 using namespace start_record;
@@ -136,4 +136,4 @@ TEST(StartScript, EveryCaseIsOfTheForm) {
 }
 
 }  // namespace
-}  // namespace com_runs
+}  // namespace scenarios

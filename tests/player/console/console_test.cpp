@@ -52,7 +52,7 @@ struct Steps {
 
 // What the guest's session answered, a line per step, and the screen dumps.
 struct GuestRun {
-  com_runs::TemporaryFolder out;
+  scenarios::TemporaryFolder out;
   std::vector<std::string> replies;
   Picture Dump(const std::string& name) const {
     return qemu_test::ReadPpm((out.path / (name + ".ppm")).string());
@@ -63,14 +63,14 @@ struct GuestRun {
 std::unique_ptr<GuestRun> RunInGuest(const std::string& console, const Steps& guestSteps) {
   const std::vector<std::string>& steps = guestSteps.list;
   auto run = std::make_unique<GuestRun>();
-  std::string command = com_runs::Quoted(PYTHON) + " " + com_runs::Quoted(RUN_CONSOLE_SCRIPT) +
-                        " --qemu " + com_runs::Quoted(QEMU) + " --kernel " +
-                        com_runs::Quoted(KERNEL) + " --initramfs " + com_runs::Quoted(INITRAMFS) +
+  std::string command = scenarios::Quoted(PYTHON) + " " + scenarios::Quoted(RUN_CONSOLE_SCRIPT) +
+                        " --qemu " + scenarios::Quoted(QEMU) + " --kernel " +
+                        scenarios::Quoted(KERNEL) + " --initramfs " + scenarios::Quoted(INITRAMFS) +
                         " --console " + console + " --out " +
-                        com_runs::Quoted(run->out.path.string());
-  for (const std::string& step : steps) command += " " + com_runs::Quoted(step);
+                        scenarios::Quoted(run->out.path.string());
+  for (const std::string& step : steps) command += " " + scenarios::Quoted(step);
   if (std::system(command.c_str()) != 0) throw std::runtime_error("the guest's run failed");
-  std::istringstream replies(com_runs::ReadAll(run->out.path / "replies.txt"));
+  std::istringstream replies(scenarios::ReadAll(run->out.path / "replies.txt"));
   for (std::string line; std::getline(replies, line);) run->replies.push_back(line);
   if (run->replies.size() != steps.size()) throw std::runtime_error("replies missing");
   return run;
