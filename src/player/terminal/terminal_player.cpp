@@ -115,6 +115,8 @@ class TerminalPlayer : public FrontEnd {
       signals_ = std::make_unique<SignalWatch>(device_.fd(), device_.savedModes(),
                                                EmergencyFarewell(DrawingMode::TrueColour));
       device_.EnterRawMode();
+      // From the first question on, a crash waits for the terminal's answers (0.3 s at most).
+      signals_->SetAnswersRequests(true);
       DrawingMode mode = ChooseMode();
       // The attributes request behind the palette's questions, when they were not waited for.
       if (!asked_) link_.Probe(MonotonicSeconds());
@@ -257,7 +259,6 @@ class TerminalPlayer : public FrontEnd {
     ReplyReader& replies = input_.replies();
     const int answered = replies.TakeAttributesReplies();
     link_.Answered(answered, now);
-    if (answered > 0) signals_->SetAnswersRequests(true);
     if (replies.TakeStatusReplies() > 0) link_.StatusAnswered();
     // The first attributes reply is the one behind the palette's questions.
     if (awaitingPalette_ && (answered > 0 || now >= paletteDeadline_)) PaletteKnown();
