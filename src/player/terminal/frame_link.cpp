@@ -1,6 +1,7 @@
 #include "player/terminal/frame_link.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "player/terminal/frame_writer.h"
 #include "player/terminal/link_requests.h"
@@ -128,6 +129,7 @@ void FrameLink::Send(std::string_view frame, double now, bool waits) {
       }
     }
     const std::size_t before = pending_.size();
+    if (std::exchange(statusAhead_, false)) pending_.append(StatusRequest);
     pending_.append(frame.substr(0, cut));
     frame.remove_prefix(cut);
     if (!frame.empty()) {
@@ -143,7 +145,7 @@ void FrameLink::Send(std::string_view frame, double now, bool waits) {
   Push(now);
 }
 
-void FrameLink::Closing(double now) {
+void FrameLink::Closing(double now, double repliesBy) {
   if (closing_) return;
   closing_ = true;
   std::string out;
@@ -151,28 +153,57 @@ void FrameLink::Closing(double now) {
   pending_.clear();
   slices_.clear();
   sliceStarted_ = false;
+  // The request goes ahead of the next bytes, not alone, while its reply still has time to come
+  // back: a terminal may answer a request alone with a frame that changes nothing, and one (foot,
+  // in a compositor that answers no frame callback for it) then holds every later frame until
+  // something else changes its screen.
   if (answers_ != Answers::No) {
-    out += StatusRequest;
-    awaitingStatus_ = true;
+    statusAhead_ = true;
+    ++statusAwaited_;
+    repliesBy_ = repliesBy;
   }
   pending_ = out;
-  slices_.push_back({out.size(), false, false});
+  if (!out.empty()) slices_.push_back({out.size(), false, false});
   Push(now);
 }
 
-void FrameLink::SendLast(std::string_view bytes, double now) {
+void FrameLink::SendLast(std::string_view bytes, double now, double repliesBy) {
+  // Ahead of them: the close's request, counted when it was made, or one of their own.
   std::string last;
-  if (answers_ != Answers::No && !closing_) {
-    last = StatusRequest;
-    awaitingStatus_ = true;
-  }
+  const bool closeAsked = std::exchange(statusAhead_, false);
+  const bool asks = !closing_ && answers_ != Answers::No;
+  if (asks) ++statusAwaited_;
+  if (asks || closeAsked) last = StatusRequest;
   last.append(bytes);
+  if (closing_ && answers_ == Answers::Yes && roundTripSeconds() > 0) {
+    // And behind them: the close's reply may have come before they went, and then says nothing
+    // of them. Only where the reply should be in by the time the modes go back.
+    if (now + ReplySeconds(last.size() + StatusRequest.size()) <= repliesBy) {
+      last += StatusRequest;
+      ++statusAwaited_;
+    }
+  }
   pending_.append(last);
   slices_.push_back({last.size(), false, false});
   Push(now);
 }
 
+double FrameLink::ReplySeconds(std::size_t bytes) const {
+  const double rate = bytesPerSecond() > 0 ? bytesPerSecond() : SlowestBytesPerSecond;
+  const double due =
+      roundTripSeconds() + InFlightSeconds() + static_cast<double>(pending_.size() + bytes) / rate;
+  return 2 * due;
+}
+
 void FrameLink::Push(double now) {
+  // The close's request goes alone once it would otherwise not be answered in time, or where the
+  // link was not measured.
+  if (statusAhead_ && (answers_ != Answers::Yes || roundTripSeconds() == 0 ||
+                       now + ReplySeconds(StatusRequest.size()) > repliesBy_)) {
+    statusAhead_ = false;
+    pending_.append(StatusRequest);
+    slices_.push_back({StatusRequest.size(), false, false});
+  }
   while (!slices_.empty()) {
     Slice& slice = slices_.front();
     if (!sliceStarted_) {

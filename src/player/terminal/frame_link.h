@@ -7,6 +7,7 @@
 // A reply that does not come is waited for once: then every request before is given up on.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -60,8 +61,8 @@ class FrameLink {
   void Probe(double now);
   // The terminal answered `count` attributes requests, at `now`.
   void Answered(int count, double now);
-  // The terminal answered the status request sent with the last bytes.
-  void StatusAnswered() { awaitingStatus_ = false; }
+  // The terminal answered `count` status requests.
+  void StatusAnswered(int count = 1) { statusAwaited_ = std::max(0, statusAwaited_ - count); }
 
   // Whether the next frame may go: all of the last has left, and the link has room.
   bool Ready(double now);
@@ -69,13 +70,16 @@ class FrameLink {
   void Send(std::string_view frame, double now, bool waits = true);
   // Sends the last bytes of a run, with a status request before them: its reply, the last the
   // terminal sends, says every earlier reply is in, so that none is left for the shell to read as
-  // typed, and that the screen is at the last bytes.
-  void SendLast(std::string_view bytes, double now);
-  bool AwaitingLastReply() const { return awaitingStatus_; }
-  // The run is ending: the status request goes now, so that its reply comes back while the
-  // program winds down, and nothing sent from now on asks for another reply. What waits here
-  // unsent is dropped (ended first where it was cut off).
-  void Closing(double now);
+  // typed, and that the screen is at the last bytes. After Closing, over a measured link, the
+  // request goes behind them, and only where its reply should be in by `repliesBy`, when the modes
+  // go back: the end then waits until the terminal has taken the last frame.
+  void SendLast(std::string_view bytes, double now, double repliesBy = 1e300);
+  bool AwaitingLastReply() const { return statusAwaited_ > 0; }
+  // The run is ending, the modes going back at `repliesBy`: the status request goes ahead of the
+  // next bytes sent, or alone where its reply would not be in by then otherwise, so that its reply
+  // comes back while the program winds down, and nothing sent from now on but the last bytes asks
+  // for another reply. What waits here unsent is dropped (ended first where it was cut off).
+  void Closing(double now, double repliesBy = 1e300);
   // Writes what waits, as far as the line takes it now and the link has room.
   void Push(double now);
   bool Idle() const { return pending_.empty(); }
@@ -109,6 +113,8 @@ class FrameLink {
   bool Sliced() const;
   std::size_t SliceLength() const;
   bool HasRoom(double now);
+  // Twice what a reply to a request behind `bytes` more should take, as for a lost reply.
+  double ReplySeconds(std::size_t bytes) const;
   void GiveUpIfLost(double now);
 
   TerminalLine& line_;
@@ -125,7 +131,9 @@ class FrameLink {
   bool heldBack_ = false;     // a frame found no room since the last went
   std::deque<Slice> slices_;  // of pending_
   bool sliceStarted_ = false;
-  bool awaitingStatus_ = false;
+  int statusAwaited_ = 0;     // replies to status requests
+  bool statusAhead_ = false;  // the close's status request, ahead of the next bytes
+  double repliesBy_ = 0;      // the close's deadline
   bool closing_ = false;
 };
 

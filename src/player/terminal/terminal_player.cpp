@@ -259,7 +259,7 @@ class TerminalPlayer : public FrontEnd {
     ReplyReader& replies = input_.replies();
     const int answered = replies.TakeAttributesReplies();
     link_.Answered(answered, now);
-    if (replies.TakeStatusReplies() > 0) link_.StatusAnswered();
+    link_.StatusAnswered(replies.TakeStatusReplies());
     // The first attributes reply is the one behind the palette's questions.
     if (awaitingPalette_ && (answered > 0 || now >= paletteDeadline_)) PaletteKnown();
     if (const auto version = replies.TakeVersion(); version && asked_) IdentifiedLate(*version);
@@ -326,7 +326,7 @@ class TerminalPlayer : public FrontEnd {
   void EndSoon() {
     const double now = MonotonicSeconds();
     endBy_ = std::min(endBy_, now + SignalEndSeconds);
-    link_.Closing(now);
+    link_.Closing(now, endBy_);
   }
 
   // Writes what waits for the terminal and reads its replies until the last has come, or
@@ -354,7 +354,7 @@ class TerminalPlayer : public FrontEnd {
       link_.Abandon();
       bytes.insert(0, CutOff());
     }
-    link_.SendLast(bytes, MonotonicSeconds());
+    link_.SendLast(bytes, MonotonicSeconds(), std::min(deadline, endBy_));
     Drain(deadline);
   }
 

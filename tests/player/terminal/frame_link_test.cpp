@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "simulated_link.h"
 
@@ -291,8 +293,12 @@ TEST(FrameLink, MeetsEachLinksGoals) {
 namespace player::terminal {
 namespace {
 
-// A break: the status request goes at once, and nothing sent after it asks for a reply, so the
-// last reply the terminal sends is in a round trip later, while the program winds down.
+// How long the run has after a break, as the player gives it.
+constexpr double SignalEndSeconds = 0.4;
+
+// A break: the status request goes with the next frame, and nothing sent after it asks for a
+// reply (the last frame comes too late for one of its own), so the last reply the terminal sends
+// is in a round trip later, while the program winds down.
 TEST(FrameLink, ClosingAsksOnceAndNothingAfter) {
   double now = 0;
   SimulatedLink line(Distant(0.1), now);
@@ -320,7 +326,8 @@ TEST(FrameLink, ClosingAsksOnceAndNothingAfter) {
   link.Closing(now);
   EXPECT_TRUE(link.AwaitingLastReply());
   pump(5.3, statusAt);
-  link.SendLast(Frame(99999, LastFrame), now);
+  // No time is left for another round trip before the modes go back.
+  link.SendLast(Frame(99999, LastFrame), now, 5 + SignalEndSeconds);
   pump(8, statusAt);
   EXPECT_FALSE(link.AwaitingLastReply());
   EXPECT_EQ(afterStatus, 0);
@@ -328,6 +335,113 @@ TEST(FrameLink, ClosingAsksOnceAndNothingAfter) {
   EXPECT_GE(statusAt, 5200);
   EXPECT_LE(statusAt, 5260);
   EXPECT_EQ(line.RepliesOnTheWay(), 0u);
+}
+
+}  // namespace
+}  // namespace player::terminal
+
+namespace player::terminal {
+namespace {
+
+// What the frame link wrote, write by write, on its way to a simulated link.
+class RecordingLine : public TerminalLine {
+ public:
+  explicit RecordingLine(SimulatedLink& line) : line_(line) {}
+  std::size_t WriteSome(std::string_view bytes) override {
+    const std::size_t written = line_.WriteSome(bytes);
+    if (written > 0) writes.emplace_back(bytes.substr(0, written));
+    return written;
+  }
+  int OutputQueued() const override { return line_.OutputQueued(); }
+  void DiscardOutput() override { line_.DiscardOutput(); }
+  std::vector<std::string> writes;
+
+ private:
+  SimulatedLink& line_;
+};
+
+// A break in the glow, then the program's last frame (its "^C") soon after: where the terminal
+// answers within the run's 0.4 s, the end waits until the last frame is on the screen, though the
+// reply to the close's request may come before that frame goes; no reply is left for the shell;
+// and no request goes alone, which a terminal may answer with an empty frame of its own (foot then
+// draws nothing more until something else changes its screen).
+TEST(FrameLink, BreakEndsOnceTheLastFrameIsTaken) {
+  struct Case {
+    const char* name;
+    LinkShape shape;
+    double lastAfter;       // the last frame, seconds after the break
+    bool framesAfterBreak;  // the screen goes on changing until then
+    bool shownAtExit;
+    bool mayAskAlone;  // where a reply behind the next bytes might not be in time
+  };
+  const Case cases[] = {
+      {"at hand", Local(), 0.024, true, true, false},
+      {"at hand, the screen still", Local(), 0.024, false, true, false},
+      {"at hand, the last frame late, the screen still", Local(), 0.3, false, true, false},
+      {"10 ms each way", Distant(0.01), 0.05, true, true, false},
+      {"20 ms each way", Distant(0.02), 0.03, true, true, false},
+      // Twice the round trip is the run's time: the close's request goes at once.
+      {"100 ms each way", Distant(0.1), 0.03, true, true, true},
+      // No round trip is left before the modes go back: the last frame asks nothing.
+      {"100 ms each way, the last frame late", Distant(0.1), 0.3, true, false, true},
+      {"100 ms each way, the last frame late, the screen still", Distant(0.1), 0.3, false, false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double now = 0;
+    SimulatedLink simulated(c.shape, now);
+    RecordingLine line(simulated);
+    FrameLink link(line);
+    auto takeReplies = [&] {
+      for (const auto reply : simulated.TakeReplies()) {
+        if (reply == SimulatedLink::Reply::Attributes) {
+          link.Answered(1, now);
+        } else {
+          link.StatusAnswered();
+        }
+      }
+    };
+    const double breakAt = 5;
+    bool closed = false;
+    std::size_t writesBeforeBreak = 0;
+    int sent = 0;
+    for (; now < breakAt + c.lastAfter; now += TickSeconds) {
+      takeReplies();
+      if (now >= breakAt && !closed) {
+        writesBeforeBreak = line.writes.size();
+        link.Closing(now, breakAt + SignalEndSeconds);
+        closed = true;
+      }
+      link.Push(now);
+      const int screen = static_cast<int>(now / ScreenChangeSeconds);
+      if ((!closed || c.framesAfterBreak) && screen != sent && link.Ready(now)) {
+        link.Send(Frame(screen, PaletteFrame), now);
+        sent = screen;
+      }
+    }
+    // The cursor, the "^C" and the cursor put back, as the player's last frame is after a break.
+    constexpr int Last = 99999;
+    link.SendLast(Frame(Last, 49), now, breakAt + SignalEndSeconds);
+    while ((!link.Idle() || link.AwaitingLastReply()) && now < breakAt + SignalEndSeconds) {
+      now += TickSeconds;
+      takeReplies();
+      link.Push(now);
+    }
+    const double exited = now;
+    const auto& shown = simulated.shown();
+    EXPECT_EQ(!shown.empty() && shown.back().frame == Last && shown.back().at <= exited,
+              c.shownAtExit);
+    EXPECT_LT(exited, breakAt + SignalEndSeconds);
+    for (std::size_t k = writesBeforeBreak; k < line.writes.size() && !c.mayAskAlone; ++k) {
+      EXPECT_NE(line.writes[k], "\x1b[5n") << "write " << k;
+    }
+    // The modes go back: what comes now reaches the shell.
+    std::size_t repliesAfterExit = 0;
+    for (; now < exited + 60; now += 0.01) repliesAfterExit += simulated.TakeReplies().size();
+    EXPECT_EQ(repliesAfterExit, 0u);
+    EXPECT_EQ(shown.back().frame, Last);
+  }
 }
 
 }  // namespace
