@@ -2,6 +2,7 @@
 // colour_codes.h and console_codes.h, the requests in link_requests.h.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace player::terminal {
@@ -21,5 +22,19 @@ inline constexpr std::string_view ShowCursor = "\x1b[?25h";
 inline constexpr std::string_view HideCursor = "\x1b[?25l";
 // Starts a cursor position (CUP): the row, ';', the column and 'H' follow.
 inline constexpr std::string_view CursorPositionStart = "\x1b[";
+
+// What ends a frame cut off on the way: any sequence, and the synchronized update.
+inline std::string CutOff() {
+  return std::string(Cancel) + std::string(EndUpdate);
+}
+
+// The cursor to `row`, `column` (from 1).
+inline void AppendCursorPosition(std::string& out, unsigned row, unsigned column) {
+  out += CursorPositionStart;
+  out += std::to_string(row);
+  out.push_back(';');
+  out += std::to_string(column);
+  out.push_back('H');
+}
 
 }  // namespace player::terminal
