@@ -197,6 +197,21 @@ void AppendPaletteRestore(std::string& out, int index, const TerminalPalette& ow
   if (IsColourSpec(colour)) AppendPaletteSpec(out, index, colour);
 }
 
+const ModeQuirks& QuirksOf(DrawingMode mode) {
+  static constexpr ModeQuirks Direct{};
+  static constexpr ModeQuirks Palette{.appendEntry = AppendPaletteEntry};
+  switch (mode) {
+    case DrawingMode::Palette:
+      return Palette;
+    case DrawingMode::Console:
+      return ConsoleQuirks;
+    case DrawingMode::TrueColour:
+    case DrawingMode::Colours256:
+      break;
+  }
+  return Direct;
+}
+
 std::string PaletteRestoreAll(const TerminalPalette& own) {
   std::string out;
   for (int k = 0; k < 16; ++k) AppendPaletteRestore(out, k, own);

@@ -56,4 +56,24 @@ std::string PaletteRestoreAll(const TerminalPalette& own);
 // OSC 4: palette index `index` becomes `colour`.
 void AppendPaletteEntry(std::string& out, int index, const Rgb8& colour);
 
+// What a mode's frames do besides naming colours: where the screen's colours go, what the
+// terminal draws differently, and how its palette is given back.
+struct ModeQuirks {
+  // Where the DAC's colours go into the terminal's palette entries, the sequence that sets one.
+  void (*appendEntry)(std::string& out, int textColour, const Rgb8& colour) = nullptr;
+  bool synchronizedUpdates = true;  // a frame is shown whole (BeginUpdate, EndUpdate)
+  bool brightBackgrounds = true;    // without them, backgrounds 8-15 show as 0-7
+  // An entry redefined shows only in what is drawn afterwards: the cells in it are drawn again.
+  bool redrawsRedefinedEntries = false;
+  // What gives every entry back at once; where empty, each redefined entry is given back on its
+  // own (AppendPaletteRestore).
+  std::string_view resetsAllEntries{};
+  // The terminal has no colours but its entries: they are given back after the last frame,
+  // which is drawn in them. Otherwise they are given back first, and the last frame drawn over
+  // them in other colours.
+  bool lastFrameInEntries = false;
+};
+
+const ModeQuirks& QuirksOf(DrawingMode mode);
+
 }  // namespace player::terminal

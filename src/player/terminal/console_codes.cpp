@@ -24,6 +24,13 @@ void AppendConsoleBackground(std::string& out, int textColour) {
   AppendDigit(out, ConsoleEntry(textColour & 7));
 }
 
+constinit const ModeQuirks ConsoleQuirks{.appendEntry = AppendConsolePaletteEntry,
+                                         .synchronizedUpdates = false,
+                                         .brightBackgrounds = false,
+                                         .redrawsRedefinedEntries = true,
+                                         .resetsAllEntries = ConsolePaletteReset,
+                                         .lastFrameInEntries = true};
+
 void AppendConsolePaletteEntry(std::string& out, int textColour, const Rgb8& colour) {
   out += "\x1b]P";
   out.push_back(HexDigits[ConsoleEntry(textColour)]);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "player/run/display_snapshot.h"
+#include "player/terminal/colour_codes.h"
 
 namespace player::terminal {
 
@@ -30,5 +31,10 @@ void AppendConsolePaletteEntry(std::string& out, int textColour, const Rgb8& col
 
 // Every console entry back to the kernel's own colours.
 constexpr const char* ConsolePaletteReset = "\x1b]R";
+
+// The console draws as the bytes come, with no synchronized updates; has no bright backgrounds;
+// as a framebuffer console gives a new entry only to what it draws afterwards; and has no colours
+// but its 16, so its palette can only be reset after the last frame.
+extern const ModeQuirks ConsoleQuirks;
 
 }  // namespace player::terminal

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "player/terminal/console_codes.h"
 #include "player/terminal/cp437.h"
 
 namespace player::terminal {
@@ -39,8 +38,7 @@ void FrameWriter::Invalidate() {
 }
 
 FrameWriter::DrawnCell FrameWriter::Resolve(const Codes& codes, const ShownCell& cell) const {
-  // The console has no bright backgrounds: 8-15 are drawn as 0-7 (console_codes.h).
-  const int background = mode_ == DrawingMode::Console ? cell.background & 7 : cell.background;
+  const int background = QuirksOf(mode_).brightBackgrounds ? cell.background : cell.background & 7;
   DrawnCell drawn{cell.character, codes[cell.foreground], codes[background]};
   // A colour that no pixel of the glyph shows is given the other one, so that changing it does
   // not count as a change of the cell. Not while the cursor shows, nor in the last frame: a
@@ -66,9 +64,9 @@ void FrameWriter::MoveTo(int row, int column, std::string& out) {
   if (row == row_ && column_ >= 0 && column > column_) {
     // Moving right over cells that would look the same redrawn costs their glyphs instead.
     const int gap = column - column_;
-    std::string forward = "\x1b[";
+    std::string forward(ControlSequence);
     if (gap > 1) AppendNumber(forward, static_cast<unsigned>(gap));
-    forward.push_back('C');
+    forward.push_back(CursorForward);
     std::size_t glyphBytes = 0;
     bool same = true;
     for (int c = column_; c < column && same; ++c) {
@@ -86,13 +84,13 @@ void FrameWriter::MoveTo(int row, int column, std::string& out) {
   } else if (column == 0 && row_ >= 0 && row == row_ + 1) {
     out += "\r\n";
   } else {
-    out += "\x1b[";
+    out += ControlSequence;
     AppendNumber(out, static_cast<unsigned>(row + 1));
     if (column > 0) {
       out.push_back(';');
       AppendNumber(out, static_cast<unsigned>(column + 1));
     }
-    out.push_back('H');
+    out.push_back(CursorPosition);
   }
   row_ = row;
   column_ = column;
@@ -105,7 +103,7 @@ void FrameWriter::SetColours(const DrawnCell& cell, std::string& out) {
   const bool onlyForeground = ShowsOnlyForeground(cell.character) && background_.has_value();
   const bool setForeground = !onlyBackground && foreground_ != cell.foreground;
   const bool setBackground = !onlyForeground && background_ != cell.background;
-  out += "\x1b[";
+  out += ControlSequence;
   if (setForeground) {
     AppendForeground(out, mode_, cell.foreground, foreground_);
     foreground_ = cell.foreground;
@@ -115,7 +113,7 @@ void FrameWriter::SetColours(const DrawnCell& cell, std::string& out) {
     AppendBackground(out, mode_, cell.background);
     background_ = cell.background;
   }
-  out.push_back('m');
+  out.push_back(SelectGraphicRendition);
 }
 
 void FrameWriter::Put(const DrawnCell& cell, std::string& out) {
@@ -156,22 +154,17 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
   std::string palette = std::move(restoreFirst_);
   restoreFirst_.clear();
   std::bitset<16> changed;
-  if (mode_ == DrawingMode::Palette || mode_ == DrawingMode::Console) {
+  const ModeQuirks& quirks = QuirksOf(mode_);
+  if (quirks.appendEntry != nullptr) {
     for (int k = 0; k < 16; ++k) {
       if (palette_[k] == colours[k]) continue;
-      if (mode_ == DrawingMode::Palette) {
-        AppendPaletteEntry(palette, k, colours[k]);
-      } else {
-        AppendConsolePaletteEntry(palette, k, colours[k]);
-      }
+      quirks.appendEntry(palette, k, colours[k]);
       palette_[k] = colours[k];
       redefined_.set(k);
       changed.set(k);
     }
   }
-  // A framebuffer console gives a new entry only to what it draws afterwards: the cells in a
-  // changed colour are drawn again.
-  const bool redrawChanged = mode_ == DrawingMode::Console && changed.any();
+  const bool redrawChanged = quirks.redrawsRedefinedEntries && changed.any();
 
   const int rows = std::min(screen.rows, terminalRows_);
   const int columns = std::min(screen.columns, terminalColumns_);
@@ -204,8 +197,7 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
   cursorShown_ = showCursor;
 
   if (palette.empty() && cells.empty() && cursor.empty()) return;
-  // The console has no synchronized updates; it draws as the bytes come.
-  const bool synchronized = mode_ != DrawingMode::Console;
+  const bool synchronized = quirks.synchronizedUpdates;
   if (synchronized) out += BeginUpdate;
   if (hideWhileDrawing) out += HideCursor;
   out += palette;
@@ -219,7 +211,8 @@ void FrameWriter::Draw(const DisplaySnapshot& screen, std::string& out) {
 
 void FrameWriter::Finish(const DisplaySnapshot& screen, std::string& out) {
   exactForegrounds_ = true;
-  if (mode_ == DrawingMode::Palette) {
+  const ModeQuirks& quirks = QuirksOf(mode_);
+  if (quirks.appendEntry != nullptr && !quirks.lastFrameInEntries) {
     // The palette first, then the picture over it: a terminal that shows a 24-bit colour equal to
     // a palette entry as that entry would have a later reset change the picture left behind.
     restoreFirst_ = PaletteRestore();
@@ -230,7 +223,7 @@ void FrameWriter::Finish(const DisplaySnapshot& screen, std::string& out) {
     clearPending_ = false;
   }
   Draw(screen, out);
-  // The console has no colours but its 16: its palette can only be reset after its last frame.
+  // Where the last frame is drawn in the entries, they go back after it.
   const std::string reset = PaletteRestore();
   out += reset;
   redefined_.reset();
@@ -238,7 +231,8 @@ void FrameWriter::Finish(const DisplaySnapshot& screen, std::string& out) {
 }
 
 std::string FrameWriter::PaletteRestore() const {
-  if (mode_ == DrawingMode::Console) return redefined_.any() ? ConsolePaletteReset : "";
+  const std::string_view resetsAll = QuirksOf(mode_).resetsAllEntries;
+  if (!resetsAll.empty()) return redefined_.any() ? std::string(resetsAll) : "";
   std::string out;
   for (int k = 0; k < 16; ++k) {
     if (redefined_.test(k)) AppendPaletteRestore(out, k, own_);

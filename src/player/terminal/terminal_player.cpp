@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,11 +17,10 @@
 #include "player/run/display_snapshot.h"
 #include "player/run/front_end.h"
 #include "player/run/intro_run.h"
-#include "player/terminal/console_codes.h"
 #include "player/terminal/drawing_mode_choice.h"
 #include "player/terminal/frame_link.h"
-#include "player/terminal/link_demand.h"
 #include "player/terminal/locale_charset.h"
+#include "player/terminal/mode_choice.h"
 #include "player/terminal/screen_updater.h"
 #include "player/terminal/signal_watch.h"
 #include "player/terminal/terminal_device.h"
@@ -42,7 +40,6 @@ using pc::emulated::Machine;
 // The screen is 80x25, and its bottom row is blank in every phase of the intro.
 constexpr int NeededColumns = 80;
 constexpr int NeededRows = 24;
-constexpr double VersionTimeoutSeconds = 0.2;
 // How soon after a signal that ends the run the player is gone, whether the terminal reads or not.
 constexpr double SignalEndSeconds = 0.4;
 // How long the end waits for the terminal's last reply: a terminal that stopped reading is not
@@ -50,20 +47,6 @@ constexpr double SignalEndSeconds = 0.4;
 constexpr double LastReplySeconds = 2.0;
 // At the end, frames still this far from the screen are dropped for the last one.
 constexpr double LastFrameCatchUpSeconds = 0.5;
-// What ends a frame cut off on the way: any sequence, and the synchronized update.
-std::string CutOff() {
-  return std::string(Cancel) + std::string(EndUpdate);
-}
-
-// The cursor to `row`, `column` (from 1).
-void AppendCursorPosition(std::string& out, unsigned row, unsigned column) {
-  out += CursorPositionStart;
-  AppendNumber(out, row);
-  out.push_back(';');
-  AppendNumber(out, column);
-  out.push_back('H');
-}
-
 // Whether any cell beyond `columns` x `rows` shows something: a glyph in a colour of its own, or a
 // background that is not black.
 bool ShowsSomethingBeyond(const DisplaySnapshot& screen, int columns, int rows) {
@@ -89,23 +72,19 @@ struct HungUp {};
 // decode UTF-8: nothing has been drawn yet.
 struct DecodesNoUtf8 {};
 
-// Puts the terminal back as the player found it, short of what only a normal end can do: for a
-// crash or a stop, where the emulated cursor is no longer known.
-std::string EmergencyFarewell(DrawingMode mode, const TerminalPalette& own = {}) {
-  std::string farewell = CutOff();
-  farewell += ResetAttributes;
-  if (mode == DrawingMode::Palette) farewell += PaletteRestoreAll(own);
-  if (mode == DrawingMode::Console) farewell += ConsolePaletteReset;
-  farewell += ShowCursor;
-  AppendCursorPosition(farewell, NeededRows, 1);
-  farewell += "\r\n";
-  return farewell;
+TerminalEnvironment EnvironmentOf(const TerminalDevice& device) {
+  TerminalEnvironment environment = TerminalEnvironment::FromProcess();
+  environment.virtualConsole = IsVirtualConsole(device.fd());
+  return environment;
 }
 
 class TerminalPlayer : public FrontEnd {
  public:
   TerminalPlayer(TerminalDevice& device, const Options& options)
-      : device_(device), options_(options), run_(SettingsFrom(options)), link_(device) {}
+      : device_(device),
+        run_(SettingsFrom(options)),
+        link_(device),
+        choice_(options.colours, EnvironmentOf(device)) {}
 
   // Any failure but the terminal's loss goes on to the caller, with the terminal given back.
   int Play() {
@@ -117,17 +96,10 @@ class TerminalPlayer : public FrontEnd {
       device_.EnterRawMode();
       // From the first question on, a crash waits for the terminal's answers (0.3 s at most).
       signals_->SetAnswersRequests(true);
-      DrawingMode mode = ChooseMode();
-      // The attributes request behind the palette's questions, when they were not waited for.
-      if (!asked_) link_.Probe(MonotonicSeconds());
-      if (mode == DrawingMode::Palette && awaitingPalette_) {
-        afterPalette_ = mode;
-        mode = DrawingMode::TrueColour;
-      }
-      signals_->SetFarewell(EmergencyFarewell(mode, ownPalette_));
+      StartChoice();
       size_ = device_.size();
-      screen_ = std::make_unique<ScreenUpdater>(mode, size_.columns, size_.rows);
-      SetUpPaletteGivingBack();
+      screen_ = std::make_unique<ScreenUpdater>(choice_.mode(), size_.columns, size_.rows);
+      FollowChoice();
       pacer_.Restart();
       const std::uint8_t status = RunWith(run_, *this).value();
       // The modes first: a signal in between still finds the terminal given back.
@@ -158,57 +130,40 @@ class TerminalPlayer : public FrontEnd {
  private:
   // Where the terminal's answer decides, it is waited for, and the palette asked for with it.
   // Elsewhere, where palette mode may be drawn, the palette's answers are read as they come during
-  // the run, and palette mode waits for them, drawing in 24-bit colour meanwhile: one terminal
-  // answers with the colours it has when it gets round to it, after changes sent behind the
-  // question.
-  DrawingMode ChooseMode() {
-    environment_ = TerminalEnvironment::FromProcess();
-    const TerminalEnvironment& environment = environment_;
-    environment_.virtualConsole = IsVirtualConsole(device_.fd());
-    if (options_.colours == ColourMode::Auto && !EnvironmentDecides(environment)) {
-      asked_ = true;
+  // the run (one terminal answers with the colours it has when it gets round to it, after changes
+  // sent behind the question).
+  void StartChoice() {
+    if (choice_.AsksTerminal()) {
       const Questions questions{.version = true, .palette = true, .decoding = true};
       link_.RequestSent(MonotonicSeconds(), QuestionsText(questions).size());
       const TerminalReplies replies =
-          AskTerminal(device_, questions, VersionTimeoutSeconds, &SignalWatch::EndPending);
+          AskTerminal(device_, questions, ModeChoice::AnswerSeconds, &SignalWatch::EndPending);
       if (DecodesUtf8(replies) == false) throw DecodesNoUtf8{};
-      version_ = replies.version;
       const double now = MonotonicSeconds();
       link_.Answered(replies.attributesReplies, now);
       input_.Take(replies.typed, now);
-      ownPalette_ = replies.palette;
-      keepsDirectColour_ = replies.keepsDirectColour;
-      // Over a slow link the answers may come after the wait.
-      awaitingPalette_ = !replies.attributesSeen;
-      paletteDeadline_ = now + VersionTimeoutSeconds;
-      return ChooseDrawingMode(options_.colours, environment, replies);
+      choice_.Answered(replies, now);
+      return;
     }
-    const DrawingMode mode = ChooseDrawingMode(options_.colours, environment, {});
-    if (mode == DrawingMode::Palette ||
-        (options_.colours == ColourMode::Auto && TakesPaletteChanges(environment, ""))) {
-      device_.Write(PaletteQuestions());
-      awaitingPalette_ = true;
-      paletteDeadline_ = MonotonicSeconds() + VersionTimeoutSeconds;
-    }
-    return mode;
+    if (choice_.AsksPaletteAlone()) device_.Write(PaletteQuestions());
+    choice_.StartedWithoutAsking(MonotonicSeconds());
+    // The attributes request behind the palette's questions, when they were not waited for.
+    link_.Probe(MonotonicSeconds());
   }
 
-  // The palette's answers are in (the attributes reply behind them came), or will not come.
-  void PaletteKnown() {
-    awaitingPalette_ = false;
-    for (std::size_t k = 0; k < ownPalette_.size(); ++k) {
-      if (!input_.replies().palette()[k].empty()) ownPalette_[k] = input_.replies().palette()[k];
+  // From the next frame on, what the choice says: the palette given back ahead of it after a
+  // change of mode, and the farewell of the mode drawn in.
+  void FollowChoice() {
+    if (choice_.changes() == followed_) return;
+    followed_ = choice_.changes();
+    if (choice_.mode() != screen_->writer().mode()) {
+      givenBackFirst_ += screen_->writer().PaletteRestore();
+      screen_ = std::make_unique<ScreenUpdater>(choice_.mode(), size_.columns, size_.rows);
     }
-    if (const auto keeps = input_.replies().keepsDirectColour()) keepsDirectColour_ = keeps;
-    SetUpPaletteGivingBack();
-    if (afterPalette_) SwitchTo(*std::exchange(afterPalette_, std::nullopt));
-  }
-
-  void SetUpPaletteGivingBack() {
     FrameWriter& writer = screen_->writer();
-    writer.SetOwnPalette(ownPalette_);
-    writer.SetLastFrameMode(keepsDirectColour_ == false ? DrawingMode::Colours256
-                                                        : DrawingMode::TrueColour);
+    writer.SetOwnPalette(choice_.ownPalette());
+    writer.SetLastFrameMode(choice_.lastFrameMode());
+    signals_->SetFarewell(choice_.Farewell());
   }
 
   // Until the refresh is due, the terminal's replies let the link send on at once.
@@ -260,46 +215,11 @@ class TerminalPlayer : public FrontEnd {
     const int answered = replies.TakeAttributesReplies();
     link_.Answered(answered, now);
     link_.StatusAnswered(replies.TakeStatusReplies());
-    // The first attributes reply is the one behind the palette's questions.
-    if (awaitingPalette_ && (answered > 0 || now >= paletteDeadline_)) PaletteKnown();
-    if (const auto version = replies.TakeVersion(); version && asked_) IdentifiedLate(*version);
-  }
-
-  // The version reply missed the start-up wait: from the next frame on, the terminal is drawn as
-  // it would have been had the reply come in time.
-  void IdentifiedLate(const std::string& version) {
-    version_ = version;
-    TerminalReplies replies;
-    replies.version = version;
-    replies.keepsDirectColour = input_.replies().keepsDirectColour();
-    SwitchTo(ChooseDrawingMode(options_.colours, environment_, replies));
-  }
-
-  // Auto, by what the link carries: where it was measured not to carry 24-bit frames as fast as
-  // the screen changes, and the terminal takes palette changes, palette mode.
-  void WeighTheLink(const DisplaySnapshot& screen, Machine& machine) {
-    demand_.Refreshed(machine.seconds(), !(screen == lastScreen_));
-    lastScreen_ = screen;
-    const double linkRate = link_.bytesPerSecond();
-    if (options_.colours != ColourMode::Auto ||
-        screen_->writer().mode() != DrawingMode::TrueColour || linkRate == 0 ||
-        demand_.BytesPerSecond() <= linkRate || !TakesPaletteChanges(environment_, version_)) {
-      return;
+    choice_.Replied(answered, replies.palette(), replies.keepsDirectColour(), now);
+    if (const auto version = replies.TakeVersion()) {
+      choice_.VersionReplied(*version, replies.keepsDirectColour());
     }
-    SwitchTo(DrawingMode::Palette);
-  }
-
-  // To palette mode only once the terminal's own palette is known.
-  void SwitchTo(DrawingMode mode) {
-    if (mode == DrawingMode::Palette && awaitingPalette_) {
-      afterPalette_ = mode;
-      return;
-    }
-    if (mode == screen_->writer().mode()) return;
-    givenBackFirst_ += screen_->writer().PaletteRestore();
-    screen_ = std::make_unique<ScreenUpdater>(mode, size_.columns, size_.rows);
-    SetUpPaletteGivingBack();
-    signals_->SetFarewell(EmergencyFarewell(mode, ownPalette_));
+    FollowChoice();
   }
 
   // The first frame goes at once, whatever the terminal has answered so far.
@@ -313,12 +233,14 @@ class TerminalPlayer : public FrontEnd {
   void Show(const DisplaySnapshot& screen, Machine& machine) override {
     const double now = MonotonicSeconds();
     cropped_ = cropped_ || ShowsSomethingBeyond(screen, size_.columns, size_.rows);
-    WeighTheLink(screen, machine);
+    choice_.Refreshed(machine.seconds(), !(screen == lastScreen_), link_.bytesPerSecond());
+    lastScreen_ = screen;
+    FollowChoice();
     if (!link_.Ready(now)) return;
     frame_ = std::exchange(givenBackFirst_, {});
     if (screen_->Refresh(screen, frame_) || !frame_.empty()) {
       link_.Send(frame_, now);
-      demand_.Drawn(frame_.size());
+      choice_.Drawn(frame_.size());
     }
   }
 
@@ -360,7 +282,7 @@ class TerminalPlayer : public FrontEnd {
 
   // SIGTSTP: the terminal goes back to the shell until SIGCONT.
   void Suspend(Machine& machine) {
-    std::string farewell = EmergencyFarewell(screen_->writer().mode(), ownPalette_);
+    std::string farewell = choice_.Farewell();
     SendLast(farewell, link_.Behind(MonotonicSeconds(), LastFrameCatchUpSeconds),
              MonotonicSeconds() + SignalEndSeconds);
     device_.RestoreModes();
@@ -395,8 +317,8 @@ class TerminalPlayer : public FrontEnd {
   // Gives the terminal back as it was found, as far as it is still there to take it.
   void GiveTerminalBack() {
     try {
-      std::string farewell = EmergencyFarewell(
-          screen_ ? screen_->writer().mode() : DrawingMode::TrueColour, ownPalette_);
+      std::string farewell =
+          screen_ ? choice_.Farewell() : EmergencyFarewell(DrawingMode::TrueColour);
       endBy_ = std::min(endBy_, MonotonicSeconds() + SignalEndSeconds);
       if (signals_) {
         SendLast(farewell, link_.Behind(MonotonicSeconds(), LastFrameCatchUpSeconds), endBy_);
@@ -416,27 +338,19 @@ class TerminalPlayer : public FrontEnd {
   }
 
   TerminalDevice& device_;
-  const Options& options_;
   IntroRun run_;
   std::unique_ptr<ScreenUpdater> screen_;
   std::unique_ptr<SignalWatch> signals_;
   FrameLink link_;
   TerminalInput input_;
+  ModeChoice choice_;
+  unsigned followed_ = ~0u;     // the choice's changes the screen follows
   std::string givenBackFirst_;  // ahead of the next frame: the palette, after a change of mode
-  TerminalEnvironment environment_;
-  std::string version_;  // the terminal's version reply
-  LinkDemand demand_;
   DisplaySnapshot lastScreen_;
   Pacer pacer_;
   std::string frame_;
   double endBy_ = TerminalDevice::Forever;
   bool hungUpAtEnd_ = false;
-  bool asked_ = false;          // what the terminal is
-  TerminalPalette ownPalette_;  // the colours the terminal said its entries had
-  std::optional<bool> keepsDirectColour_;
-  bool awaitingPalette_ = false;  // its answers
-  double paletteDeadline_ = 0;
-  std::optional<DrawingMode> afterPalette_;  // the mode to draw in once they are in
   TerminalDevice::Size size_;
   bool cropped_ = false;
 };
