@@ -87,24 +87,10 @@ class IntroImgOnAnOldProcessor : public testing::TestWithParam<OldProcessor> {};
 // The line goes where DOS would write it: at the cursor, through the teletype, and to standard
 // output; then the status line. Nothing else is touched.
 TEST_P(IntroImgOnAnOldProcessor, ShowsTheLineAndTheStatusLine) {
-  const std::string line = "INTRO needs a 386 or better.";
   // ESC typed ahead: a run that went on past the test would read it and end the glow.
   const QemuRun run = RunInQemu("M3 A07 C0A14 K011B", {}, GetParam().image);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.standardOutput, line + "\r\n");
-  const int columns = run.before.columns;
-  std::string shown;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    shown += static_cast<char>(run.after.colourText.at(2 * (10 * columns + 20 + i)));
-  }
-  EXPECT_EQ(shown, line);
-  EXPECT_EQ(run.after.cursorRow, 11);
-  EXPECT_EQ(run.after.cursorColumn, 0);
   EXPECT_EQ(run.after.mode, run.before.mode);
-  EXPECT_EQ(run.after.queuedKeys, run.before.queuedKeys);
-  EXPECT_EQ(run.after.breakVector, run.before.breakVector);
-  EXPECT_EQ(run.after.dac, run.before.dac);
-  ExpectStatusLine(run);
+  ExpectRefusedAsTooOld(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, IntroImgOnAnOldProcessor,

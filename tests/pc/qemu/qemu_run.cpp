@@ -41,6 +41,24 @@ QemuRun RunInQemu(const std::string& description, const std::vector<std::string>
   return run;
 }
 
+void ExpectRefusedAsTooOld(const QemuRun& run) {
+  const std::string line = "INTRO needs a 386 or better.";
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.standardOutput, line + "\r\n");
+  const int columns = run.before.columns;
+  std::string shown;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    shown += static_cast<char>(run.after.colourText.at(2 * (10 * columns + 20 + i)));
+  }
+  EXPECT_EQ(shown, line);
+  EXPECT_EQ(run.after.cursorRow, 11);
+  EXPECT_EQ(run.after.cursorColumn, 0);
+  EXPECT_EQ(run.after.queuedKeys, run.before.queuedKeys);
+  EXPECT_EQ(run.after.breakVector, run.before.breakVector);
+  EXPECT_EQ(run.after.dac, run.before.dac);
+  ExpectStatusLine(run);
+}
+
 void ExpectStatusLine(const QemuRun& run) {
   constexpr std::uint8_t Attribute = 0x07;
   const scenarios::MachineState& shown = run.statusLine;

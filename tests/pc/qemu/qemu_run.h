@@ -29,4 +29,9 @@ std::string RunnerCommand(const std::string& image = TEST_MODE_IMG);
 // decides the rows.
 void ExpectStatusLine(const QemuRun& run);
 
+// The refusal of a build that sees an 8086's or a 286's FLAGS, started with the cursor at row 10,
+// column 20: its line there and on standard output, status 1, the cursor on the next line, keys,
+// the break vector and the DAC untouched; then the status line.
+void ExpectRefusedAsTooOld(const QemuRun& run);
+
 }  // namespace qemu_test

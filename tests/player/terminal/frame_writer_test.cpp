@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "mode_name.h"
 #include "model_terminal.h"
 #include "output_census.h"
 #include "screen_difference.h"
@@ -32,21 +33,6 @@ void ExpectShows(const ModelTerminal& terminal, const DisplaySnapshot& screen, D
 
 constexpr DrawingMode Modes[] = {DrawingMode::Palette, DrawingMode::TrueColour,
                                  DrawingMode::Colours256, DrawingMode::Console};
-
-// For the failures' messages.
-std::string DrawingModeName(DrawingMode mode) {
-  switch (mode) {
-    case DrawingMode::Palette:
-      return "palette";
-    case DrawingMode::TrueColour:
-      return "truecolor";
-    case DrawingMode::Colours256:
-      return "256";
-    case DrawingMode::Console:
-      return "console";
-  }
-  return "?";
-}
 
 // The model of the terminal each mode is for: the console's for its own mode.
 ModelTerminal TerminalFor(DrawingMode mode, int columns, int rows) {
@@ -78,7 +64,7 @@ TEST(FrameWriter, EachFrameDrawnOverTheLastShowsTheNewScreen) {
         screen.cursorColumn = static_cast<int>(random() % 80);
         std::string out;
         writer.Draw(screen, out);
-        const std::string context = std::string(DrawingModeName(mode)) + " in " +
+        const std::string context = std::string(ModeName(mode)) + " in " +
                                     std::to_string(terminalColumns) + " columns, frame " +
                                     std::to_string(frame);
         const auto error = terminal.Apply(out);
@@ -104,7 +90,7 @@ TEST(FrameWriter, AnUnchangedScreenCostsNothing) {
     EXPECT_FALSE(out.empty());
     out.clear();
     writer.Draw(screen, out);
-    EXPECT_EQ(out, "") << DrawingModeName(mode);
+    EXPECT_EQ(out, "") << ModeName(mode);
   }
 }
 
@@ -273,8 +259,8 @@ TEST(FrameWriter, BlanksHaveTheirAttributesForegroundOnceTheCursorShowsAndAtTheE
       screen.cursorVisible = false;
       std::string out;
       writer.Draw(screen, out);
-      const std::string context = std::string(DrawingModeName(mode)) +
-                                  (cursorDuringTheRun ? ", cursor shown" : ", at the end");
+      const std::string context =
+          std::string(ModeName(mode)) + (cursorDuringTheRun ? ", cursor shown" : ", at the end");
       ASSERT_FALSE(terminal.Apply(out)) << context;
       EXPECT_EQ(terminal.At(0, 0).foreground, ExpectedColour(mode, screen, 0))
           << "hidden cursor: " << context;

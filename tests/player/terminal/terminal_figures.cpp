@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "mode_name.h"
 #include "output_census.h"
 #include "pc/emulated/pc_keyboard.h"
 #include "player/run/front_end.h"
@@ -78,20 +79,6 @@ struct RunCounts {
     census.paletteSequences += more.paletteSequences;
   }
 };
-
-const char* ModeName(DrawingMode mode) {
-  switch (mode) {
-    case DrawingMode::Palette:
-      return "palette";
-    case DrawingMode::TrueColour:
-      return "truecolor";
-    case DrawingMode::Colours256:
-      return "256";
-    case DrawingMode::Console:
-      return "console";
-  }
-  return "?";
-}
 
 struct Figures {
   std::uint64_t glowFrames = 0;
