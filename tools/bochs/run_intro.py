@@ -114,7 +114,8 @@ def boot_once(args, temp, records_of):
 
 
 def run(args):
-    records_of = qemu_runner().parse_records
+    runner = qemu_runner()
+    records_of = runner.parse_records
     with tempfile.TemporaryDirectory(prefix="intro-bochs-") as temp:
         temp = pathlib.Path(temp)
         start = pathlib.Path(args.start).read_bytes()
@@ -134,12 +135,10 @@ def run(args):
             if records or "RFB could not bind" not in said:
                 break
             time.sleep(random.uniform(0.2, 1.0))
-        tags = [tag for tag, _ in records]
-        for tag, reason in (("SE", "the loader could not follow the start record"),
-                            ("TL", "the program was still running at the tick limit")):
-            if tag in tags:
-                print(f"run_intro: {reason}", file=sys.stderr)
-                return 1
+        failure = runner.loader_failure(records)
+        if failure:
+            print(f"run_intro: {failure}", file=sys.stderr)
+            return 1
         states = [payload for tag, payload in records if tag == "RB"]
         status = [payload for tag, payload in records if tag == "ES"]
         if len(states) != 3 or len(status) != 1:

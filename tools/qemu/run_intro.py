@@ -112,6 +112,16 @@ class Monitor:
         return self.read_until(b"(qemu)")
 
 
+def loader_failure(records):
+    """What the loader's own records say went wrong in a run, or None."""
+    tags = [tag for tag, _ in records]
+    for tag, reason in (("SE", "the loader could not follow the start record"),
+                        ("TL", "the program was still running at the tick limit")):
+        if tag in tags:
+            return reason
+    return None
+
+
 def wait_for_record(records_file, tag, process, deadline):
     while time.monotonic() < deadline:
         if records_file.exists():
@@ -201,12 +211,10 @@ def run(args):
             log.close()
 
         records = parse_records(records_file.read_bytes()) if records_file.exists() else []
-        tags = [tag for tag, _ in records]
-        for tag, reason in (("SE", "the loader could not follow the start record"),
-                            ("TL", "the program was still running at the tick limit")):
-            if tag in tags:
-                print(f"run_intro: {reason}", file=sys.stderr)
-                return 1
+        failure = loader_failure(records)
+        if failure:
+            print(f"run_intro: {failure}", file=sys.stderr)
+            return 1
         states = [payload for tag, payload in records if tag == "RB"]
         out = pathlib.Path(args.out)
         out.mkdir(parents=True, exist_ok=True)
