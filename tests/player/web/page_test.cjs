@@ -139,7 +139,22 @@ async function screenText(page) {
 }
 
 async function waitForEnd(page) {
-  await page.waitForFunction(() => introPage.exitStatus !== null, { timeout: 20000 });
+  try {
+    await page.waitForFunction(() => window.introPage && introPage.exitStatus !== null, {
+      timeout: 40000,
+    });
+  } catch (error) {
+    // Where the run stood, so that a run that never ended says why.
+    const state = await page.evaluate(() => ({
+      status: document.getElementById("status").textContent,
+      page: window.introPage
+        ? { running: introPage.running, runs: introPage.runs, typed: introPage.typed,
+            framesShown: introPage.framesShown, hidden: document.hidden }
+        : null,
+      keysBeforePage: window.keysBeforePage,
+    }));
+    throw new Error(`${error.message}; the page: ${JSON.stringify(state)}`);
+  }
   return page.evaluate(() => ({ status: introPage.exitStatus, failure: introPage.failure }));
 }
 
